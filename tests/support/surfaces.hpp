@@ -1,0 +1,58 @@
+#pragma once
+
+#include <qarn2/host/meshkit/dense.hpp>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace qarn2::test {
+
+/// A tessellated surface as the meshing kit receives it: coincident nodes merged, normals outward.
+struct Surface {
+    meshkit::dense2D<double> positions;
+    meshkit::dense2D<unsigned> triangles;
+    std::vector<unsigned> faces; ///< the face of the solid that each triangle lies on
+
+    /// The length of the diagonal of the box round the nodes.
+    double diagonal() const;
+
+    /// The outline of every face, as hard edges. An edge between two faces is listed twice.
+    meshkit::dense2D<unsigned> faceOutlines() const;
+};
+
+/// A closed polygon, the first point not repeated. The material lies to its left, so an outline runs
+/// anticlockwise and a hole clockwise.
+using Loop = std::vector<std::array<double, 2>>;
+
+Loop regularPolygon(int corners, double radius, std::array<double, 2> centre = {});
+Loop reversed(Loop loop);
+
+/// The open surface in z = 0 that the loops bound, triangulated on their points alone.
+Surface flatRegion(std::vector<Loop> const& loops);
+
+/// The prism from z = 0 to `length`, its sides made of full-length triangles.
+Surface extrude(std::vector<Loop> const& loops, double length);
+
+/// The solid that loops in (r, z) sweep about the z axis in `turns` of a full turn, at `steps` to the full
+/// turn. Points with r = 0 become apexes.
+Surface revolve(std::vector<Loop> const& loops, double turns = 1, int steps = 180);
+
+/// An icosahedron subdivided `level` times, its nodes on the ellipsoid with these radii.
+Surface icosphere(int level, std::array<double, 3> radii = {1, 1, 1});
+
+/// The surface turned by `angle` about a skew axis, then scaled, then shifted.
+Surface moved(Surface surface, double angle, double scale = 1, std::array<double, 3> shift = {});
+
+/// Both surfaces as components of one.
+Surface joined(Surface const& first, Surface const& second);
+
+/// The surface with its normals reversed.
+Surface insideOut(Surface surface);
+
+/// The names of the eight solids on which mesh quality and speed are measured.
+std::vector<std::string> const& standardSolidNames();
+
+Surface standardSolid(std::string const& name);
+
+} // namespace qarn2::test
