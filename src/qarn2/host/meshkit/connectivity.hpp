@@ -12,7 +12,7 @@ using triangle = std::array<unsigned, 3>;
 using tetrahedron = std::array<unsigned, 4>;
 
 /// Face f of a tetrahedron lies opposite corner f, and faces outward where the tetrahedron is positive.
-inline constexpr unsigned tet_face_corners[4][3] = {{1, 2, 3}, {0, 3, 2}, {0, 1, 3}, {0, 2, 1}};
+inline constexpr std::array<triangle, 4> tet_face_corners{{{1, 2, 3}, {0, 3, 2}, {0, 1, 3}, {0, 2, 1}}};
 
 /// One number for an edge, the same in both directions.
 inline std::uint64_t edge_key(unsigned a, unsigned b) {
