@@ -11,14 +11,14 @@ constexpr int dimension = std::is_same_v<Vector, math3d::Vector2_T<math3d::Numer
 template <class Vector>
 std::vector<double> chordLengthKnots(std::vector<Vector> const& points, bool closed) {
     if (points.size() < (closed ? 3u : 2u))
-        throw HostError("a spline needs at least two points, and three when it is closed");
+        throw HostError("A spline needs at least two points, and three when it is closed");
     std::vector<double> knots{0.0};
     for (std::size_t i = 0; i < points.size() - (closed ? 0 : 1); ++i) {
         double const knot = knots.back() + (points[(i + 1) % points.size()] - points[i]).norm();
         if (!std::isfinite(knot))
-            throw HostError("the points of a spline must be finite");
+            throw HostError("The points of a spline must be finite");
         if (knot == knots.back())
-            throw HostError("consecutive points of a spline must differ");
+            throw HostError("Consecutive points of a spline must differ");
         knots.push_back(knot);
     }
     return knots;
@@ -46,7 +46,7 @@ std::vector<Vector> solveTangents(std::vector<Vector> const& points, std::vector
     matrix.setFromTriplets(entries.begin(), entries.end());
     Eigen::MatrixXd const solution = Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>>(matrix).solve(loads);
     if (!solution.allFinite())
-        throw HostError("the points of a spline are too unevenly spaced");
+        throw HostError("The points of a spline are too unevenly spaced");
 
     std::vector<Vector> tangents;
     for (Eigen::Index i = 0; i < count; ++i)
@@ -98,7 +98,8 @@ std::vector<double> signChangesAndEnds(std::array<double, N> const& polynomial) 
 
 /// The parameters at which a cubic Bézier curve may be nearest to a point.
 template <class Vector>
-std::vector<double> nearestCandidates(std::array<Vector, 4> const& controls, Vector const& point, double size) {
+std::vector<double> nearestCandidates(std::array<Vector, 4> const& controls, Vector const& point,
+                                      double size) {
     constexpr double cubicWeights[] = {1, 3, 3, 1};
     constexpr double quadraticWeights[] = {1, 2, 1};
     constexpr double quinticWeights[] = {1, 5, 10, 10, 5, 1};
@@ -129,7 +130,7 @@ std::array<V<Tag>, 4> InterpolatingCubicSpline<Tag, V>::controlPoints(std::size_
 template <class Tag, template <class> class V>
 std::vector<V<Tag>> InterpolatingCubicSpline<Tag, V>::polyline(int resolution) const {
     if (resolution < 2)
-        throw HostError("a spline's polyline needs at least two points");
+        throw HostError("A spline's polyline needs at least two points");
     std::vector<V<Tag>> samples;
     samples.reserve(resolution);
     std::size_t segment = 0;
@@ -146,7 +147,7 @@ std::vector<V<Tag>> InterpolatingCubicSpline<Tag, V>::polyline(int resolution) c
 template <class Tag, template <class> class V>
 void InterpolatingCubicSpline<Tag, V>::closestPoint(V<Tag> const& point, V<Tag>& closest) const {
     if (!point.isFinite())
-        throw HostError("the point to project on a spline must be finite");
+        throw HostError("The point to project on a spline must be finite");
 
     V<Tag> best = points_.front();
     double bestDistance = std::numeric_limits<double>::infinity();
@@ -173,7 +174,7 @@ void InterpolatingCubicSpline<Tag, V>::closestPoint(V<Tag> const& point, V<Tag>&
 template <class Tag, template <class> class V>
 void InterpolatingCubicSpline<Tag, V>::scale(double factor) {
     if (!(factor > 0))
-        throw HostError("a spline's scale factor must be positive");
+        throw HostError("A spline's scale factor must be positive");
     std::vector<V<Tag>> points = points_;
     for (V<Tag>& point : points)
         point *= factor;

@@ -51,7 +51,7 @@ LumpedDistribution<Tag> LumpedDistribution<Tag>::transform(math3d::Transform3_T<
     Vector const& t = motion.translation();
     Vector const turned = motion.xformDir(firstMoments_);
     Vector const halfWay = turned + t * (0.5 * measure_);
-    Vector const gain = t * halfWay * 2.0;
+    Vector const gain = 2.0 * t * halfWay;
     moved.firstMoments_ = turned + t * measure_;
     moved.secondMoments_ += gain;
     moved.inertia_ += sumsOfOthers(gain);

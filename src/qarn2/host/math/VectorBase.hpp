@@ -41,6 +41,7 @@ public:
     Vector operator*(Scalar const& s) const {
         return generate([&](int i) { return coords_[i] * s; });
     }
+    friend Vector operator*(Scalar const& s, Vector const& v) { return v * s; }
     Vector operator/(Scalar const& s) const {
         return generate([&](int i) { return coords_[i] / s; });
     }

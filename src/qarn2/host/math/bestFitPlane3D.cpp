@@ -18,7 +18,8 @@ bool isKnownZero(TracedValue<double> const& x) {
 }
 
 template <class Tag>
-Vector3_T<Tag> choose(typename Tag::Boolean const& condition, Vector3_T<Tag> const& a, Vector3_T<Tag> const& b) {
+Vector3_T<Tag> choose(typename Tag::Boolean const& condition, Vector3_T<Tag> const& a,
+                      Vector3_T<Tag> const& b) {
     return Vector3_T<Tag>::generate([&](int i) { return ternary(condition, a.coord(i), b.coord(i)); });
 }
 
@@ -44,7 +45,8 @@ Vector3_T<Tag> bestOffset(std::vector<Vector3_T<Tag>> const& points, Score const
 /// Whether the cross product of two offsets is more than the rounding of the points could have made it.
 /// Each coordinate is judged alone, so a sliver along an axis may be as thin as it likes.
 template <class Tag>
-typename Tag::Boolean spanPlane(Vector3_T<Tag> const& a, Vector3_T<Tag> const& b, Vector3_T<Tag> const& origin) {
+typename Tag::Boolean spanPlane(Vector3_T<Tag> const& a, Vector3_T<Tag> const& b,
+                                Vector3_T<Tag> const& origin) {
     Vector3_T<Tag> const reach = magnitudes(a) + magnitudes(b);
     Vector3_T<Tag> const rounding = (magnitudes(origin) + reach) * zqf_get_eps();
     Vector3_T<Tag> const excess =
@@ -88,7 +90,8 @@ private:
         int const q = (r + 2) % 3;
         Scalar const gap = 0.5 * (diagonal_[q] - diagonal_[p]);
         Scalar const radius = euclideanNorm(gap, mixed_[r], Scalar());
-        Scalar const tangent = mixed_[r] / ternary(gap < 0.0, gap - radius, ternary(radius <= 0.0, 1.0, gap + radius));
+        Scalar const tangent =
+            mixed_[r] / ternary(gap < 0.0, gap - radius, ternary(radius <= 0.0, 1.0, gap + radius));
         Scalar const cosine = 1.0 / euclideanNorm(Scalar(1.0), tangent, Scalar());
         Scalar const sine = tangent * cosine;
 
@@ -120,7 +123,8 @@ typename Tag::Boolean fitPlane(std::vector<Vector3_T<Tag>> const& points, Vector
     Vector const longest = bestOffset(points, [](Vector const& offset) { return offset.norm(); });
     auto const size = max(longest.norm(), std::numeric_limits<double>::min());
     Vector const along = longest / size;
-    Vector const across = bestOffset(points, [&](Vector const& offset) { return along.cross(offset).norm(); }) / size;
+    Vector const across =
+        bestOffset(points, [&](Vector const& offset) { return along.cross(offset).norm(); }) / size;
 
     Vector const origin = points[0];
     Vector sum;

@@ -68,16 +68,14 @@ kernel::Triangle_3 exact(std::array<vec3, 3> const& t) {
 bool cross_exactly(triangle_pair const& pair) {
     auto const a = exact(pair.a), b = exact(pair.b);
     switch (pair.shared) {
-    case 0:
-        return CGAL::do_intersect(a, b);
+    case 0: return CGAL::do_intersect(a, b);
     case 1:
         return CGAL::do_intersect(a, kernel::Segment_3(b[1], b[2])) ||
                CGAL::do_intersect(b, kernel::Segment_3(a[1], a[2]));
     case 2:
         return CGAL::coplanar(a[0], a[1], a[2], b[2]) &&
                CGAL::coplanar_orientation(a[0], a[1], a[2], b[2]) == CGAL::POSITIVE;
-    default:
-        return true;
+    default: return true;
     }
 }
 

@@ -3,7 +3,7 @@
 namespace zq_math::comp_trace {
 
 UnboundParameter::UnboundParameter(std::string const& name)
-    : HostError("no value is bound to the parameter \"" + name + '"') {}
+    : HostError("No value is bound to the parameter \"" + name + '"') {}
 
 void BindingSet::bind(std::string const& name, double value) {
     values_[name] = value;

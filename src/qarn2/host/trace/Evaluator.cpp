@@ -47,7 +47,9 @@ inline bool Evaluator::recall(Node const* node, double& value) const {
 
 inline double Evaluator::finish(Frame const& frame) {
     Node const& node = *frame.node;
-    auto const operand = [&](int i) { return node.isNode(i) ? frame.operands[i] : node.operands[i].constant; };
+    auto const operand = [&](int i) {
+        return node.isNode(i) ? frame.operands[i] : node.operands[i].constant;
+    };
     double const value = node.operation == Operation::Parameter
                              ? bindings_.value(*node.operands[0].name)
                              : compute(node.operation, operand(0), operand(1), operand(2));

@@ -153,7 +153,8 @@ inline TracedValue<double> max(TracedValue<double> const& a, TracedValue<double>
     return detail::trace<double>(detail::Operation::Maximum, a, b);
 }
 
-inline TracedValue<double> euclideanNorm(TracedValue<double> const& x, TracedValue<double> const& y, TracedValue<double> const& z) {
+inline TracedValue<double> euclideanNorm(TracedValue<double> const& x, TracedValue<double> const& y,
+                                         TracedValue<double> const& z) {
     return detail::trace<double>(detail::Operation::Norm, x, y, z);
 }
 
@@ -162,7 +163,8 @@ inline TracedValue<bool> all(TracedValue<bool> const& a, TracedValue<bool> const
 }
 
 /// `a` where the condition holds, else `b`. A constant condition picks its branch at once.
-inline TracedValue<double> ternary(TracedValue<bool> const& condition, TracedValue<double> const& a, TracedValue<double> const& b) {
+inline TracedValue<double> ternary(TracedValue<bool> const& condition, TracedValue<double> const& a,
+                                   TracedValue<double> const& b) {
     if (bool holds = false; condition.getConstant(holds))
         return holds ? a : b;
     return detail::trace<double>(detail::Operation::Choose, condition, a, b);
