@@ -6,27 +6,62 @@
 namespace meshkit::surf_remesh_t3 {
 
 /// Replaces a triangulated surface by well-shaped triangles of a wanted size.
+///
+/// The surface may be open or closed, of any genus and in several components, and its triangles may be
+/// slivers. It must be consistently oriented, with at most two triangles at an edge, and must not cross or
+/// touch itself except in shared nodes.
+///
+/// **Shape.** Every node of the result lies on the input surface. Topology and orientation are kept, and so
+/// are borders, sharp edges, their corners and the tips of cones. Milder folds are kept where they are
+/// evidently shape, as between the sides of a prism or beside a large flat face, so a solid with flat faces
+/// keeps its volume. All other input nodes are taken for tessellation and give way. A result that is reported
+/// as a success does not cross itself.
+///
+/// **Sizes.** Edges have about the target size, and none more than 1.5 times that. They are shorter, down to
+/// the minimum, where curvature asks for it. The minimum yields only to short features, to thin walls and
+/// narrow faces, and to keep 12 elements round a full turn. From all these the size grows at the gradation.
+///
+/// The same input gives the same mesh, bit for bit. One mesher may run on several records at once.
 class mesher {
 public:
     struct settings_type {
-        double min_size = 0;
-        double max_size = 0;
-        double target_size = 0;
-        double gradation = 0.5;
-        double patch_angle = 35; ///< in degrees
+        double min_size = 0;    ///< lowered to the target where it is above that
+        double max_size = 0;    ///< limits the target; 0 for no limit
+        double target_size = 0; ///< 0 for the maximum, or without one a 25th of the box's diagonal
+        double gradation = 0.5; ///< the growth of the size per unit of distance; above 1 it acts as 1
+
+        /// An edge is sharp where the normals on its two sides differ by more than this, in degrees.
+        double patch_angle = 35;
+
+        /// Nodes closer than this are one node. Triangles that then have no area are ignored.
         double coincidence_tolerance = 0;
+
+        /// How far an edge may stray from a curved face or line, as long as the minimum size allows.
+        /// Positive: a distance. Negative: a percentage of the radius of curvature; -0.5 gives 31 elements to
+        /// a full turn. Zero: any distance.
         double chordal_error = -0.5;
+
+        /// Whether to finish by moving nodes for the best angles, which raises the worst by several degrees.
         bool optimize = true;
+
         interrupt_handler interrupt = nullptr;
     };
 
-    /// A run installs new arrays and never writes into those it was given.
+    /// A run installs new arrays and never writes into those it was given. A run that fails changes only the
+    /// error code.
     struct data_type {
-        dense2D<double> positions;        ///< in and out, 3 rows; input nodes keep their numbers
-        dense2D<unsigned> triangles;      ///< in and out, 3 rows
-        dense1D<unsigned> hard_nodes;     ///< in
-        dense2D<unsigned> hard_edges;     ///< in, 2 rows
-        dense1D<unsigned> input_patches;  ///< out: the patch of each input triangle, or `no_index`
+        dense2D<double> positions;    ///< in and out, 3 rows; input nodes keep their numbers, used or not
+        dense2D<unsigned> triangles;  ///< in and out, 3 rows
+        dense1D<unsigned> hard_nodes; ///< in: nodes of the triangles that stay in the mesh, unmoved
+
+        /// In, 2 rows: edges of the triangles that keep their nodes and their line, but are divided when too
+        /// long. An edge may be listed more than once.
+        dense2D<unsigned> hard_edges;
+
+        /// Out: the patch of each input triangle, or `no_index` for one without area. Patches end at borders,
+        /// sharp edges and hard edges, and are numbered from 0 without gaps.
+        dense1D<unsigned> input_patches;
+
         dense1D<unsigned> output_patches; ///< out: the patch of each output triangle
         int error_code = success;         ///< out
 

@@ -1,0 +1,41 @@
+#include <qarn2/host/meshkit/remesh/box_tree.hpp>
+
+#include <numeric>
+
+namespace meshkit::detail::remesh {
+
+box_tree::box_tree(std::vector<bounds> const& items) : order_(items.size()) {
+    if (items.empty())
+        return;
+    std::iota(order_.begin(), order_.end(), 0u);
+    nodes_.emplace_back();
+    build(0, 0, static_cast<unsigned>(items.size()), items);
+}
+
+void box_tree::build(unsigned index, unsigned first, unsigned count, std::vector<bounds> const& items) {
+    constexpr unsigned leaf_size = 6;
+    auto const begin = order_.begin() + first, end = begin + count;
+    bounds all{{}, infinity};
+    box3 centres;
+    std::for_each(begin, end, [&](unsigned i) {
+        all.box.add(items[i].box.low);
+        all.box.add(items[i].box.high);
+        all.weight = std::min(all.weight, items[i].weight);
+        centres.add(items[i].box.centre());
+    });
+    if (count <= leaf_size) {
+        nodes_[index] = {all, first, count};
+        return;
+    }
+    int const axis = dominant_axis(centres.extent());
+    std::nth_element(begin, begin + count / 2, end, [&](unsigned a, unsigned b) {
+        return items[a].box.centre()[axis] < items[b].box.centre()[axis];
+    });
+    auto const children = static_cast<unsigned>(nodes_.size());
+    nodes_[index] = {all, children, 0};
+    nodes_.resize(children + 2);
+    build(children, first, count / 2, items);
+    build(children + 1, first + count / 2, count - count / 2, items);
+}
+
+} // namespace meshkit::detail::remesh

@@ -1,0 +1,252 @@
+#include <qarn2/host/meshkit/remesh/fitted_mesh.hpp>
+
+namespace meshkit::detail::remesh {
+namespace {
+
+/// The cosine of the angle by which a triangle may tilt against the surface: 45 degrees, which lets it lie
+/// across the strongest fold inside a patch.
+constexpr double least_alignment = 0.707;
+
+/// How far a triangle's centre may be from the surface, in element sizes. Those round a cone's tip need most.
+constexpr double largest_gap = 0.2;
+
+/// Whether the angles opposite an edge sum to more than a half turn, by enough that rounding cannot decide
+/// it.
+bool violates_delaunay(half_edge_mesh const& mesh, unsigned h) {
+    vec3 const &a = mesh.start(h), &b = mesh.end(h);
+    vec3 const &c = mesh.position(mesh.apex(h)), &d = mesh.position(mesh.apex(mesh.twin(h)));
+    double const cos_c = dot(a - c, b - c), cos_d = dot(a - d, b - d);
+    if (cos_c >= 0 && cos_d >= 0)
+        return false;
+    double const sin_c = norm(cross(a - c, b - c)), sin_d = norm(cross(a - d, b - d));
+    return cos_c * sin_d + sin_c * cos_d < -1e-5 * (sin_c * sin_d + std::abs(cos_c * sin_d));
+}
+
+} // namespace
+
+fitted_mesh::fitted_mesh(reference_surface const& surface, size_field const& sizes, unsigned most_vertices,
+                         poller& poll)
+    : surface_(&surface), sizes_(&sizes), poll_(&poll), most_vertices_(most_vertices), mesh_(surface.mesh),
+      vertices_(mesh_.vertex_slots()) {
+    for (feature_line const& line : surface.lines)
+        for (std::size_t i = 1; i + 1 < line.vertices.size(); ++i)
+            vertices_[line.vertices[i]] = {role::on_line, line.arcs[i]};
+    for (unsigned v = 0; v < mesh_.vertex_slots(); ++v) {
+        tick();
+        if (surface.corner[v])
+            vertices_[v].kind = role::corner;
+        if (mesh_.has_vertex(v))
+            vertices_[v].size = sizes.at(mesh_.position(v));
+    }
+}
+
+std::pair<double, double> fitted_mesh::arcs_of(unsigned h) const {
+    feature_line const& line = surface_->lines[mesh_.line(h)];
+    auto const arc = [&](unsigned v, unsigned other) {
+        if (role_of(v) != role::corner)
+            return vertices_[v].arc;
+        bool const at_front =
+            line.is_loop() ? vertices_[other].arc < line.length() / 2 : v == line.vertices.front();
+        return at_front ? 0 : line.length();
+    };
+    return {arc(mesh_.from(h), mesh_.to(h)), arc(mesh_.to(h), mesh_.from(h))};
+}
+
+std::optional<fitted_mesh::place> fitted_mesh::place_near(unsigned v, vec3 const& p) const {
+    if (role_of(v) == role::free) {
+        surface_point const found = surface_->project(p, host_at(*mesh_.leaving(v)));
+        return found.at_line ? std::nullopt : std::optional(place{found.position});
+    }
+    if (role_of(v) == role::on_line)
+        for (unsigned const h : mesh_.edges_at(v)) {
+            if (!mesh_.on_line(h))
+                continue;
+            double const fraction =
+                nearest_fraction(p, mesh_.position(v), mesh_.position(mesh_.other_end(h, v)));
+            if (fraction == 0)
+                continue;
+            auto const [start, end] = arcs_of(h);
+            double const arc =
+                vertices_[v].arc + std::min(fraction, 0.5) * (mesh_.from(h) == v ? end - start : start - end);
+            return place{surface_->lines[mesh_.line(h)].point_at(arc), arc};
+        }
+    return std::nullopt;
+}
+
+bool fitted_mesh::faces_like(corner_points const& points, unsigned host) const {
+    vec3 const normal = area_normal(points);
+    double const upright = dot(normal, surface_->normals[host]);
+    return upright > surface_->noise * longest_side(points) &&
+           upright * upright > least_alignment * least_alignment * squared_norm(normal);
+}
+
+bool fitted_mesh::fits(corner_points const& points, unsigned host, double size) const {
+    vec3 const centre = centroid(points);
+    surface_point const below = surface_->project(centre, host);
+    return faces_like(points, below.triangle) && distance(centre, below.position) <= largest_gap * size;
+}
+
+/// Whether the triangle from a half-edge to a point fits.
+bool fitted_mesh::fan_fits(unsigned h, vec3 const& p) const {
+    return fits({mesh_.start(h), mesh_.end(h), p}, host_at(h), edge_size(h));
+}
+
+void fitted_mesh::find_host(unsigned t) {
+    if (!surface_->flat[mesh_.host(t)])
+        mesh_.set_host(t, surface_->project(centroid(mesh_.points(t)), mesh_.host(t)).triangle);
+}
+
+unsigned fitted_mesh::adopt(unsigned v, role kind, double arc) {
+    tick();
+    require(v < most_vertices_, too_many_elements);
+    vertices_.push_back({kind, arc, sizes_->at(mesh_.position(v))});
+    return v;
+}
+
+unsigned fitted_mesh::adopt_and_refit(unsigned v, role kind, double arc) {
+    for (unsigned const h : mesh_.leaving(v))
+        find_host(mesh_.triangle_of(h));
+    return adopt(v, kind, arc);
+}
+
+unsigned fitted_mesh::split_line_exactly(unsigned h, double arc) {
+    return adopt(mesh_.split_edge(h, surface_->lines[mesh_.line(h)].point_at(arc)), role::on_line, arc);
+}
+
+unsigned fitted_mesh::split_fold_exactly(unsigned h) {
+    return adopt(mesh_.split_edge(h, mesh_.midpoint(h)), role::free);
+}
+
+unsigned fitted_mesh::split_in_middle(unsigned h) {
+    if (mesh_.on_line(h)) {
+        auto const [start, end] = arcs_of(h);
+        double const arc = (start + end) / 2;
+        unsigned const v = split_edge(h, surface_->lines[mesh_.line(h)].point_at(arc));
+        if (v != no_index)
+            vertices_[v] = {role::on_line, arc, size(v)};
+        return v;
+    }
+    surface_point const middle = surface_->project(mesh_.midpoint(h), host_at(h));
+    return middle.at_line ? no_index : split_edge(h, middle.position);
+}
+
+unsigned fitted_mesh::split_edge(unsigned h, vec3 const& p) {
+    for (unsigned const side : {h, mesh_.twin(h)})
+        if (side != no_index && !(fan_fits(mesh_.next(side), p) && fan_fits(mesh_.previous(side), p)))
+            return no_index;
+    return adopt_and_refit(mesh_.split_edge(h, p), role::free);
+}
+
+unsigned fitted_mesh::split_triangle(unsigned t, vec3 const& p) {
+    for (unsigned const h : mesh_.sides(t))
+        if (!fan_fits(h, p))
+            return no_index;
+    return adopt_and_refit(mesh_.split_triangle(t, p), role::free);
+}
+
+bool fitted_mesh::collapse(unsigned h, unsigned removed, double longest) {
+    tick();
+    if (role_of(removed) != (mesh_.on_line(h) ? role::on_line : role::free))
+        return false;
+    unsigned const kept = mesh_.other_end(h, removed);
+    vec3 const& target = mesh_.position(kept);
+    for (unsigned const edge : mesh_.edges_at(removed)) {
+        unsigned const v = mesh_.other_end(edge, removed);
+        double const limit = longest * (size(v) + size(kept)) / 2;
+        if (distance(target, mesh_.position(v)) > limit && mesh_.length(edge) <= limit)
+            return false;
+    }
+    for (unsigned const edge : mesh_.leaving(removed))
+        if (mesh_.to(edge) != kept && mesh_.apex(edge) != kept && !fan_fits(mesh_.next(edge), target))
+            return false;
+    if (!mesh_.can_collapse(h))
+        return false;
+    mesh_.collapse(h, removed);
+    for (unsigned const edge : mesh_.leaving(kept))
+        find_host(mesh_.triangle_of(edge));
+    return true;
+}
+
+bool fitted_mesh::flip(unsigned h) {
+    if (!mesh_.can_flip(h))
+        return false;
+    unsigned const g = mesh_.twin(h);
+    if (!fan_fits(mesh_.previous(h), mesh_.position(mesh_.apex(g))) ||
+        !fan_fits(mesh_.previous(g), mesh_.position(mesh_.apex(h))))
+        return false;
+    mesh_.flip(h);
+    find_host(mesh_.triangle_of(h));
+    find_host(mesh_.triangle_of(g));
+    return true;
+}
+
+bool fitted_mesh::move(unsigned v, place const& to) {
+    for (unsigned const h : mesh_.leaving(v))
+        if (!faces_like({to.position, mesh_.end(h), mesh_.position(mesh_.apex(h))}, host_at(h)))
+            return false;
+    mesh_.move(v, to.position);
+    vertices_[v].arc = to.arc;
+    return true;
+}
+
+void fitted_mesh::refresh(unsigned v) {
+    vertices_[v].size = sizes_->at(mesh_.position(v));
+    for (unsigned const h : mesh_.leaving(v))
+        find_host(mesh_.triangle_of(h));
+}
+
+void fitted_mesh::refresh() {
+    for (unsigned v = 0; v < mesh_.vertex_slots(); ++v)
+        if (mesh_.has_vertex(v)) {
+            tick();
+            vertices_[v].size = sizes_->at(mesh_.position(v));
+        }
+    for (unsigned t = 0; t < mesh_.triangle_slots(); ++t)
+        if (mesh_.has_triangle(t))
+            find_host(t);
+}
+
+void fitted_mesh::make_delaunay(unsigned v, flips allowed) {
+    for (unsigned const h : mesh_.leaving(v))
+        pending_flips_.insert(pending_flips_.end(), {h, mesh_.next(h)});
+    flip_pending(allowed);
+}
+
+void fitted_mesh::make_delaunay(flips allowed) {
+    for (unsigned const h : mesh_.edges()) {
+        pending_flips_.push_back(h);
+        flip_pending(allowed);
+    }
+}
+
+void fitted_mesh::flip_pending(flips allowed) {
+    auto const facet_at = [&](unsigned h) { return surface_->facets.part_of[host_at(h)]; };
+    // In exact arithmetic the flips come to an end (Dyer, Zhang and Möller, Delaunay mesh construction,
+    // 2007).
+    for (std::size_t flips_left = mesh_.half_edge_slots(); !pending_flips_.empty() && flips_left > 0;) {
+        tick();
+        unsigned const h = pending_flips_.back(), g = mesh_.twin(h);
+        pending_flips_.pop_back();
+        if (mesh_.on_line(h) || (allowed == flips::within_facets && facet_at(h) != facet_at(g)) ||
+            !violates_delaunay(mesh_, h))
+            continue;
+        if (allowed == flips::anywhere ? !flip(h) : !flip_in_facet(h))
+            continue;
+        --flips_left;
+        pending_flips_.insert(pending_flips_.end(),
+                              {mesh_.next(h), mesh_.previous(h), mesh_.next(g), mesh_.previous(g)});
+    }
+    pending_flips_.clear();
+}
+
+/// Leaves the hosts alone, which tell the facet.
+bool fitted_mesh::flip_in_facet(unsigned h) {
+    vec3 const &left = mesh_.position(mesh_.apex(h)), &right = mesh_.position(mesh_.apex(mesh_.twin(h)));
+    if (!faces_like({mesh_.start(h), right, left}, host_at(h)) ||
+        !faces_like({mesh_.end(h), left, right}, host_at(h)) || !mesh_.can_flip(h))
+        return false;
+    mesh_.flip(h);
+    return true;
+}
+
+} // namespace meshkit::detail::remesh

@@ -1,0 +1,183 @@
+#include <qarn2/host/meshkit/failure.hpp>
+#include <qarn2/host/meshkit/remesh/half_edge_mesh.hpp>
+
+namespace meshkit::detail::remesh {
+
+half_edge_mesh::half_edge_mesh(std::vector<vec3> const& points, std::vector<triangle> const& triangles) {
+    for (vec3 const& point : points)
+        vertices_.push_back({point, no_index, vertex_slots()});
+    for (triangle const& corners : triangles)
+        add_triangle(corners, triangle_slots());
+    match_twins();
+    separate_fans();
+}
+
+void half_edge_mesh::match_twins() {
+    std::vector<std::pair<std::uint64_t, unsigned>> keyed(half_edge_slots());
+    for (unsigned h = 0; h < keyed.size(); ++h)
+        keyed[h] = {edge_key(from(h), to(h)), h};
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 1; i < keyed.size(); ++i) {
+        if (keyed[i - 1].first != keyed[i].first)
+            continue;
+        unsigned const a = keyed[i - 1].second, b = keyed[i].second;
+        require(from(a) != from(b) && twin(a) == no_index, unfit_surface);
+        link(a, b, no_index);
+    }
+}
+
+void half_edge_mesh::separate_fans() {
+    std::vector<bool> reached(half_edge_slots());
+    for (unsigned v = 0; v < vertex_slots(); ++v)
+        for (unsigned const h : leaving(v))
+            reached[h] = true;
+    for (unsigned first = 0; first < half_edge_slots(); ++first) {
+        if (reached[first])
+            continue;
+        unsigned const copy = vertex_slots();
+        vertices_.push_back({start(first), first, from(first)});
+        for (unsigned const h : leaving(copy)) {
+            half_edges_[h].from = copy;
+            reached[h] = true;
+        }
+    }
+}
+
+unsigned half_edge_mesh::find(unsigned a, unsigned b) const {
+    for (unsigned const h : leaving(a))
+        if (to(h) == b)
+            return h;
+    return no_index;
+}
+
+bool half_edge_mesh::are_joined(unsigned a, unsigned b) const {
+    for (unsigned const h : leaving(a))
+        if (to(h) == b || apex(h) == b)
+            return true;
+    return false;
+}
+
+unsigned half_edge_mesh::valence(unsigned v) const {
+    unsigned count = 0;
+    for ([[maybe_unused]] unsigned const h : edges_at(v))
+        ++count;
+    return count;
+}
+
+void half_edge_mesh::link(unsigned h, unsigned twin, unsigned line) {
+    for (auto const& [one, other] : {std::pair(h, twin), std::pair(twin, h)})
+        if (one != no_index) {
+            half_edges_[one].twin = other;
+            half_edges_[one].line = line;
+        }
+}
+
+unsigned half_edge_mesh::add_vertex(vec3 const& position) {
+    vertices_.push_back({position});
+    return vertex_slots() - 1;
+}
+
+void half_edge_mesh::set_start(unsigned h, unsigned v) {
+    half_edges_[h].from = v;
+    vertices_[v].leaving = h;
+}
+
+/// Returns the first half-edge of the new triangle.
+unsigned half_edge_mesh::add_triangle(triangle const& corners, unsigned host) {
+    unsigned const first = half_edge_slots();
+    hosts_.push_back(host);
+    half_edges_.resize(first + 3);
+    for (unsigned i = 0; i < 3; ++i)
+        set_start(first + i, corners[i]);
+    return first;
+}
+
+bool half_edge_mesh::can_flip(unsigned h) const {
+    return twin(h) != no_index && !on_line(h) && apex(h) != apex(twin(h)) &&
+           !are_joined(apex(h), apex(twin(h)));
+}
+
+void half_edge_mesh::flip(unsigned h) {
+    unsigned const g = twin(h);
+    std::array<unsigned, 4> const rim{next(h), previous(h), next(g), previous(g)};
+    std::array<half_edge, 4> old;
+    for (unsigned i = 0; i < 4; ++i)
+        old[i] = half_edges_[rim[i]];
+    set_start(h, old[3].from);
+    set_start(g, old[1].from);
+    for (unsigned i = 0; i < 4; ++i) {
+        half_edge const& following = old[(i + 1) % 4];
+        set_start(rim[i], following.from);
+        link(rim[i], following.twin, following.line);
+    }
+}
+
+/// Makes the half-edge end at `middle`, and returns the half-edge of a new triangle that runs on from there.
+unsigned half_edge_mesh::split_side(unsigned h, unsigned middle) {
+    unsigned const cut = next(h);
+    unsigned const rest = add_triangle({middle, to(h), apex(h)}, host(triangle_of(h)));
+    link(next(rest), twin(cut), line(cut));
+    set_start(cut, middle);
+    link(cut, previous(rest), no_index);
+    return rest;
+}
+
+unsigned half_edge_mesh::split_edge(unsigned h, vec3 const& position) {
+    unsigned const middle = add_vertex(position), g = twin(h), on = line(h);
+    link(split_side(h, middle), g, on);
+    if (g != no_index)
+        link(split_side(g, middle), h, on);
+    return middle;
+}
+
+unsigned half_edge_mesh::split_triangle(unsigned t, vec3 const& position) {
+    unsigned const middle = add_vertex(position);
+    auto const [a, b, c] = corners(t);
+    auto const [ab, old_bc, old_ca] = sides(t);
+    unsigned const bc = add_triangle({b, c, middle}, host(t)), ca = add_triangle({c, a, middle}, host(t));
+    link(bc, twin(old_bc), line(old_bc));
+    link(ca, twin(old_ca), line(old_ca));
+    set_start(previous(ab), middle);
+    link(next(ab), previous(bc), no_index);
+    link(next(bc), previous(ca), no_index);
+    link(next(ca), previous(ab), no_index);
+    return middle;
+}
+
+bool half_edge_mesh::can_collapse(unsigned h) const {
+    unsigned const g = twin(h), a = from(h), b = to(h);
+    for (unsigned const side : {h, g})
+        if (side != no_index && on_line(next(side)) && on_line(previous(side)))
+            return false;
+    unsigned const left = apex(h), right = g == no_index ? no_index : apex(g);
+    for (unsigned const edge : edges_at(a)) {
+        unsigned const v = other_end(edge, a);
+        if (v != b && v != left && v != right && are_joined(b, v))
+            return false;
+    }
+    bool const is_tetrahedron = g != no_index && valence(a) == 3 && valence(b) == 3;
+    return !is_tetrahedron;
+}
+
+/// Removes the triangle of a half-edge whose ends have become one, and joins the neighbours at its other
+/// sides.
+void half_edge_mesh::close_up(unsigned h) {
+    unsigned const inward = twin(next(h)), outward = twin(previous(h));
+    link(inward, outward, on_line(next(h)) ? line(next(h)) : line(previous(h)));
+    vertices_[apex(h)].leaving = inward != no_index ? inward : next(outward);
+    vertices_[from(h)].leaving = outward != no_index ? outward : next(inward);
+    for (unsigned const side : sides(triangle_of(h)))
+        half_edges_[side] = {};
+}
+
+void half_edge_mesh::collapse(unsigned h, unsigned removed) {
+    unsigned const kept = other_end(h, removed), g = twin(h);
+    for (unsigned const edge : leaving(removed))
+        half_edges_[edge].from = kept;
+    vertices_[removed].leaving = no_index;
+    close_up(h);
+    if (g != no_index)
+        close_up(g);
+}
+
+} // namespace meshkit::detail::remesh

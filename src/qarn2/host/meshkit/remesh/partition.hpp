@@ -1,0 +1,54 @@
+#pragma once
+
+#include <qarn2/host/meshkit/remesh/half_edge_mesh.hpp>
+
+#include <numeric>
+
+namespace meshkit::detail::remesh {
+
+/// A division of a mesh's triangles into connected parts, numbered without gaps.
+struct partition {
+    std::vector<unsigned> part_of;
+    unsigned count = 0;
+
+    /// The part to the left of a half-edge.
+    unsigned at(unsigned h) const { return part_of[half_edge_mesh::triangle_of(h)]; }
+};
+
+/// Grows a part from each seed that is still free, across the half-edges h for which `joins(seed, h)` holds.
+template <class Joins>
+partition grow_parts(half_edge_mesh const& mesh, std::vector<unsigned> const& seeds, Joins const& joins) {
+    partition parts{std::vector<unsigned>(mesh.triangle_slots(), no_index)};
+    std::vector<unsigned> pending;
+    for (unsigned const seed : seeds) {
+        if (parts.part_of[seed] != no_index)
+            continue;
+        parts.part_of[seed] = parts.count;
+        for (pending = {seed}; !pending.empty();) {
+            unsigned const t = pending.back();
+            pending.pop_back();
+            for (unsigned const h : mesh.sides(t)) {
+                unsigned const across = mesh.twin(h);
+                if (across == no_index || parts.at(across) != no_index || !joins(seed, h))
+                    continue;
+                pending.push_back(mesh.triangle_of(across));
+                parts.part_of[pending.back()] = parts.count;
+            }
+        }
+        ++parts.count;
+    }
+    return parts;
+}
+
+inline std::vector<unsigned> all_triangles(half_edge_mesh const& mesh) {
+    std::vector<unsigned> numbers(mesh.triangle_slots());
+    std::iota(numbers.begin(), numbers.end(), 0u);
+    return numbers;
+}
+
+/// The parts into which the mesh's feature edges divide it.
+inline partition parts_between_lines(half_edge_mesh const& mesh) {
+    return grow_parts(mesh, all_triangles(mesh), [&](unsigned, unsigned h) { return !mesh.on_line(h); });
+}
+
+} // namespace meshkit::detail::remesh

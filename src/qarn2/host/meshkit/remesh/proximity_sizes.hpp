@@ -1,0 +1,28 @@
+#pragma once
+
+#include <qarn2/host/meshkit/remesh/fitted_mesh.hpp>
+
+namespace meshkit::detail::remesh {
+
+/// Finds the sizes that are called for where parts of a surface come close to one another. They are read off
+/// a trial mesh, whose triangles sample the surface just as finely as is needed.
+class proximity_sizer {
+public:
+    explicit proximity_sizer(reference_surface const& surface);
+
+    /// Sources for the thin walls and narrow faces for which the mesh is too coarse; none if it will do.
+    std::vector<size_source> demands(fitted_mesh const& fitted) const;
+
+private:
+    void size_wall(fitted_mesh const& fitted, unsigned t, std::vector<size_source>& sources) const;
+    double distance_to_facing_wall(vec3 const& origin, vec3 const& normal, double side, double limit) const;
+
+    reference_surface const& surface_;
+    box_tree triangles_;
+    double material_side_ = 0; ///< -1 where the normals point outward, 1 where inward, 0 for an open surface
+};
+
+/// A source that halves the size round a triangle.
+size_source finer_than(fitted_mesh const& fitted, unsigned t);
+
+} // namespace meshkit::detail::remesh

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <qarn2/host/meshkit/remesh/half_edge_mesh.hpp>
+#include <qarn2/host/meshkit/remesh/partition.hpp>
+
+namespace meshkit::detail::remesh {
+
+/// A chain of feature edges from one corner to the next, or round to the same one.
+struct feature_line {
+    std::vector<unsigned> vertices;
+    std::vector<vec3> points;
+    std::vector<double> arcs; ///< the length of the line up to each point
+
+    double length() const { return arcs.back(); }
+    bool is_loop() const { return vertices.front() == vertices.back(); }
+    vec3 point_at(double arc) const;
+};
+
+struct surface_point {
+    vec3 position;
+    unsigned triangle;
+    bool at_line; ///< a feature line kept the search from going further
+};
+
+/// The input surface with its features: the shape that the new mesh has to follow.
+struct reference_surface {
+    half_edge_mesh mesh;         ///< its edges carry their number in `lines`
+    double noise = 0;            ///< a distance that rounding can account for
+    std::vector<vec3> normals{}; ///< of the triangles, of unit length
+    partition patches{};         ///< between borders, sharp edges and hard edges
+    partition facets{};          ///< the flat pieces of the patches
+    std::vector<bool> flat{};    ///< for each triangle: feature lines surround its facet
+    std::vector<bool> corner{};  ///< for each vertex: it has to stay
+    std::vector<bool> tip{};     ///< for each vertex: the surface comes to a point there, like a cone
+    std::vector<feature_line> lines{};
+
+    /// The normal of the triangle to the left of a half-edge.
+    vec3 const& normal_at(unsigned h) const { return normals[mesh.triangle_of(h)]; }
+
+    /// Whether the surface bends at an edge that is not a border.
+    bool is_fold(unsigned h) const { return facets.at(h) != facets.at(mesh.twin(h)); }
+    double fold_angle(unsigned h) const { return angle_between(normal_at(h), normal_at(mesh.twin(h))); }
+
+    /// The point nearest to p that is found by walking downhill from a triangle without crossing a feature
+    /// line. Unlike the nearest point of all, it never lies on the other side of a thin wall.
+    surface_point project(vec3 const& p, unsigned start) const;
+};
+
+} // namespace meshkit::detail::remesh

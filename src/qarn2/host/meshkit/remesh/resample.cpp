@@ -1,0 +1,145 @@
+#include <qarn2/host/meshkit/remesh/resample.hpp>
+
+namespace meshkit::detail::remesh {
+namespace {
+
+using role = fitted_mesh::role;
+using flips = fitted_mesh::flips;
+
+/// The arc lengths that divide a line into pieces of equal length as measured by the size field.
+std::vector<double> divide(feature_line const& line, fitted_mesh const& fitted) {
+    constexpr double steps_per_element = 4;
+    constexpr std::size_t most_steps = 20'000'000;
+    std::vector<double> arcs{0}, counts{0};
+    for (double size = fitted.sizes().at(line.points.front()); arcs.back() < line.length();) {
+        fitted.tick();
+        require(arcs.size() < most_steps, too_many_elements);
+        double const arc = std::min(line.length(), arcs.back() + size / steps_per_element);
+        double const next_size = fitted.sizes().at(line.point_at(arc));
+        counts.push_back(counts.back() + 2 * (arc - arcs.back()) / (size + next_size));
+        arcs.push_back(arc);
+        size = next_size;
+    }
+    // Rounding up a little more often than down keeps a single piece below 1.35 times its size.
+    auto const pieces = static_cast<std::size_t>(std::ceil(counts.back() - 0.35));
+    std::vector<double> cuts;
+    for (std::size_t piece = 1, i = 0; piece < pieces; ++piece) {
+        double const count = counts.back() * piece / pieces;
+        while (counts[i + 1] < count)
+            ++i;
+        cuts.push_back(arcs[i] + (arcs[i + 1] - arcs[i]) * (count - counts[i]) / (counts[i + 1] - counts[i]));
+    }
+    return cuts;
+}
+
+class resampler {
+public:
+    explicit resampler(fitted_mesh& fitted)
+        : fitted_(fitted), mesh_(fitted.mesh()), surplus_(mesh_.vertex_slots(), false) {}
+
+    void run() {
+        for (feature_line const& line : fitted_.surface().lines)
+            plan_cuts(line);
+        fitted_.make_delaunay(flips::within_facets);
+        while (subdivide()) {
+        }
+        fitted_.refresh();
+        coarsen();
+    }
+
+private:
+    /// An input vertex that is all but at a cut serves for it. The others on the line are surplus.
+    void plan_cuts(feature_line const& line) {
+        std::vector<double>& cuts = cuts_.emplace_back();
+        for (std::size_t i = 1; i + 1 < line.vertices.size(); ++i)
+            surplus_[line.vertices[i]] = true;
+        for (double const cut : divide(line, fitted_)) {
+            std::size_t i = std::lower_bound(line.arcs.begin(), line.arcs.end(), cut) - line.arcs.begin();
+            i -= cut - line.arcs[i - 1] < line.arcs[i] - cut;
+            if (std::abs(line.arcs[i] - cut) < 0.01 * fitted_.size(line.vertices[i]))
+                surplus_[line.vertices[i]] = false;
+            else
+                cuts.push_back(cut);
+        }
+    }
+
+    /// Halves edges without changing the shape. Taking the middle cut first keeps the flips few.
+    bool subdivide() {
+        bool changed = false;
+        for (unsigned const h : mesh_.edges()) {
+            unsigned const v = mesh_.on_line(h)  ? make_middle_cut(h)
+                               : is_long_fold(h) ? fitted_.split_fold_exactly(h)
+                                                 : no_index;
+            if (v == no_index)
+                continue;
+            fitted_.make_delaunay(v, flips::within_facets);
+            changed = true;
+        }
+        return changed;
+    }
+
+    unsigned make_middle_cut(unsigned h) {
+        auto const [start, end] = fitted_.arcs_of(h);
+        std::vector<double> const& cuts = cuts_[mesh_.line(h)];
+        auto const first = std::upper_bound(cuts.begin(), cuts.end(), std::min(start, end));
+        auto const last = std::lower_bound(first, cuts.end(), std::max(start, end));
+        return first == last ? no_index : fitted_.split_line_exactly(h, first[(last - first) / 2]);
+    }
+
+    bool is_long_fold(unsigned h) const {
+        auto const& facet_of = fitted_.surface().facets.part_of;
+        return facet_of[fitted_.host_at(h)] != facet_of[fitted_.host_at(mesh_.twin(h))] &&
+               fitted_.relative_length(h) > 1.3;
+    }
+
+    /// Takes the shortest edges first, so that the mesh coarsens evenly.
+    void coarsen() {
+        constexpr double final_limit = 0.7;
+        for (double limit = final_limit / 32; limit < final_limit; limit *= 2)
+            collapse_below(limit);
+        fitted_.make_delaunay();
+        for (int pass = 0; pass < 20 && collapse_below(final_limit) + remove_surplus() > 0; ++pass) {
+        }
+    }
+
+    bool is_surplus(unsigned v) const { return v < surplus_.size() && surplus_[v]; }
+
+    bool remove(unsigned v, unsigned h) {
+        if (fitted_.role_of(v) != role::free && !is_surplus(v))
+            return false;
+        unsigned const kept = mesh_.other_end(h, v);
+        if (!fitted_.collapse(h, v, is_surplus(v) ? infinity : 1.6))
+            return false;
+        fitted_.make_delaunay(kept);
+        return true;
+    }
+
+    unsigned collapse_below(double limit) {
+        unsigned count = 0;
+        for (unsigned const h : mesh_.edges())
+            if (fitted_.relative_length(h) < limit)
+                count += remove(mesh_.from(h), h) || remove(mesh_.to(h), h);
+        return count;
+    }
+
+    unsigned remove_surplus() {
+        unsigned count = 0;
+        for (unsigned const h : mesh_.edges())
+            if (mesh_.on_line(h))
+                count += remove(mesh_.from(h), h) || remove(mesh_.to(h), h);
+        return count;
+    }
+
+    fitted_mesh& fitted_;
+    half_edge_mesh const& mesh_;
+    std::vector<std::vector<double>> cuts_;
+    std::vector<bool> surplus_;
+};
+
+} // namespace
+
+void resample(fitted_mesh& fitted) {
+    resampler(fitted).run();
+}
+
+} // namespace meshkit::detail::remesh

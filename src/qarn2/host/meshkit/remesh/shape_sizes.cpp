@@ -1,0 +1,152 @@
+#include <qarn2/host/meshkit/remesh/shape_sizes.hpp>
+
+namespace meshkit::detail::remesh {
+namespace {
+
+/// Whatever the minimum size, no element turns through more than this, which makes 12 or more to a full turn.
+constexpr double largest_turn = 0.48;
+
+/// A shape that needs more sources than this needs far too many elements.
+constexpr std::size_t most_sources = 8'000'000;
+
+/// A stretch of a curve. Measuring curvature over a stretch evens out the tessellation.
+struct stretch {
+    double length = 0;
+    double turn = 0;
+
+    stretch operator+(stretch const& other) const { return {length + other.length, turn + other.turn}; }
+};
+
+class shape_sizer {
+public:
+    shape_sizer(reference_surface const& surface, size_rules const& rules, poller& poll)
+        : surface_(surface), mesh_(surface.mesh), rules_(rules), poll_(poll) {}
+
+    std::vector<size_source> run() {
+        for (feature_line const& line : surface_.lines)
+            size_line(line);
+        for (unsigned const h : mesh_.edges())
+            if (!mesh_.on_line(h) && surface_.is_fold(h))
+                size_fold(h);
+        return std::move(sources_);
+    }
+
+private:
+    void demand(vec3 const& centre, double radius, double size) {
+        poll_.tick();
+        if (size < rules_.target)
+            sources_.push_back({centre, radius, size});
+        require(sources_.size() < most_sources, too_many_elements);
+    }
+
+    /// Spreads sources from a to b, each as large as `size_at(distance from a)`.
+    template <class SizeAt>
+    void demand_along(vec3 const& a, vec3 const& b, SizeAt const& size_at) {
+        double const length = distance(a, b);
+        double size = size_at(std::min(length, rules_.target) / 2);
+        for (double done = 0, left = length; left > surface_.noise;) {
+            double const step = left / std::ceil(left / size);
+            if (step < length)
+                size = size_at(done + step / 2);
+            demand(between(a, b, (done + step / 2) / length), std::min(step, size) / 2, size);
+            done += step;
+            left -= step;
+        }
+    }
+
+    double size_for(stretch const& curve) const {
+        if (curve.turn < 1e-6)
+            return rules_.target;
+        double const radius = curve.length / curve.turn;
+        double const error =
+            rules_.chordal_error < 0 ? -rules_.chordal_error / 100 * radius : rules_.chordal_error;
+        double size = error > 0 ? std::max(std::sqrt(8 * error * radius), rules_.minimum) : rules_.target;
+        if (curve.turn >= largest_turn)
+            size = std::min(size, largest_turn * radius);
+        return std::clamp(size, std::min(surface_.noise, rules_.target), rules_.target);
+    }
+
+    void size_line(feature_line const& line) {
+        demand(line.point_at(line.length() / 2), line.length() / 2, line.length());
+        std::size_t const segments = line.points.size() - 1;
+        auto const bend = [&](std::size_t i) {
+            return i == 0 || i == segments ? 0
+                                           : angle_between(line.points[i] - line.points[i - 1],
+                                                           line.points[i + 1] - line.points[i]);
+        };
+        for (std::size_t i = 0; i < segments; ++i) {
+            stretch around;
+            auto const include = [&](std::size_t k) {
+                around = around + stretch{line.arcs[k + 1] - line.arcs[k], (bend(k) + bend(k + 1)) / 2};
+            };
+            include(i);
+            for (std::size_t n = 1;
+                 n < segments && around.turn < largest_turn && around.length < 2 * rules_.target; ++n) {
+                poll_.tick();
+                if (n <= i)
+                    include(i - n);
+                if (i + n < segments)
+                    include(i + n);
+            }
+            if (double const size = size_for(around); size < rules_.target)
+                demand_along(line.points[i], line.points[i + 1], [=](double) { return size; });
+        }
+    }
+
+    /// A cone asks for ever smaller elements towards its tip, so close to a tip the size stays as it is.
+    void size_fold(unsigned h) {
+        double const length = mesh_.length(h);
+        double const tip_zone = std::min(length / 2, 3 * std::max(rules_.minimum, rules_.target / 8));
+        double const first = surface_.tip[mesh_.from(h)] ? tip_zone : 0;
+        double const last = surface_.tip[mesh_.to(h)] ? length - tip_zone : length;
+        demand_along(mesh_.start(h), mesh_.end(h), [&](double along) {
+            vec3 const p = between(mesh_.start(h), mesh_.end(h), std::clamp(along, first, last) / length);
+            return size_for(section(h, p) + section(mesh_.twin(h), p));
+        });
+    }
+
+    vec3 smooth_normal(unsigned h) const {
+        return mesh_.on_line(h) ? surface_.normal_at(h)
+                                : surface_.normal_at(h) + surface_.normal_at(mesh_.twin(h));
+    }
+
+    /// Follows the cut of the surface with the plane square to a fold at `origin`, to the fold's left.
+    stretch section(unsigned h, vec3 const& origin) const {
+        vec3 const axis = mesh_.end(h) - mesh_.start(h), first_normal = unit(smooth_normal(h));
+        auto const height = [&](vec3 const& p) { return dot(p - origin, axis); };
+        double const enough = std::cos(largest_turn / 2);
+        double length = 0;
+        vec3 at = origin, normal = first_normal;
+        for (unsigned steps = 0; steps < mesh_.triangle_slots(); ++steps) {
+            unsigned const exit =
+                height(mesh_.position(mesh_.apex(h))) > 0 ? mesh_.previous(h) : mesh_.next(h);
+            double const above = height(mesh_.end(exit)), below = height(mesh_.start(exit));
+            if (!(above > below) && !(above < below))
+                break;
+            vec3 const crossing = between(mesh_.start(exit), mesh_.end(exit), below / (below - above));
+            length += distance(at, crossing);
+            at = crossing;
+            normal = unit(smooth_normal(exit));
+            if (mesh_.on_line(exit) ||
+                (surface_.is_fold(exit) && (length > rules_.target || dot(normal, first_normal) < enough)))
+                break;
+            h = mesh_.twin(exit);
+        }
+        return {length, angle_between(normal, first_normal)};
+    }
+
+    reference_surface const& surface_;
+    half_edge_mesh const& mesh_;
+    size_rules rules_;
+    poller& poll_;
+    std::vector<size_source> sources_;
+};
+
+} // namespace
+
+std::vector<size_source> shape_sizes(reference_surface const& surface, size_rules const& rules,
+                                     poller& poll) {
+    return shape_sizer(surface, rules, poll).run();
+}
+
+} // namespace meshkit::detail::remesh
