@@ -10,6 +10,8 @@
 namespace qarn2::bench {
 namespace {
 
+thread_local std::size_t allocationCount = 0;
+
 double statusMegabytes(std::string const& field) {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
@@ -24,6 +26,7 @@ double seconds(std::function<void()> const& work, int runs) {
     using Clock = std::chrono::steady_clock;
     double best = std::numeric_limits<double>::infinity();
     for (int i = 0; i < runs; ++i) {
+        malloc_trim(0);
         auto const start = Clock::now();
         work();
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
@@ -37,6 +40,12 @@ double peakMegabytes(std::function<void()> const& work) {
     double const before = statusMegabytes("VmRSS:");
     work();
     return statusMegabytes("VmHWM:") - before;
+}
+
+std::size_t allocations(std::function<void()> const& work) {
+    std::size_t const before = allocationCount;
+    work();
+    return allocationCount - before;
 }
 
 void once(std::string const& name, std::function<double(benchmark::UserCounters&)> body) {
@@ -62,3 +71,18 @@ void growth(std::string const& name, std::size_t small, std::size_t large,
 }
 
 } // namespace qarn2::bench
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    ++qarn2::bench::allocationCount;
+    if (void* const memory = std::malloc(std::max<std::size_t>(size, 1)))
+        return memory;
+    throw std::bad_alloc();
+}
+
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept {
+    operator delete(memory);
+}

@@ -8,11 +8,15 @@
 /// compare with, so that they mean the same on another machine.
 namespace qarn2::bench {
 
-/// The shortest wall-clock time of several runs of the work.
+/// The shortest wall-clock time of several runs of the work. Each starts without spare heap: a small case
+/// would otherwise reuse its pages while a large one pays the system for new ones.
 double seconds(std::function<void()> const& work, int runs = 3);
 
 /// How far the process's resident memory rises during the work, in megabytes.
 double peakMegabytes(std::function<void()> const& work);
+
+/// How often the work calls `operator new`.
+std::size_t allocations(std::function<void()> const& work);
 
 /// Registers a benchmark that runs its body once, and reports the seconds that the body returns.
 void once(std::string const& name, std::function<double(benchmark::UserCounters&)> body);

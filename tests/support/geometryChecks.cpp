@@ -40,15 +40,14 @@ testing::AssertionResult isNear(geom::LumpedDistribution<geom::Traced> const& ac
     return testing::AssertionSuccess();
 }
 
-testing::AssertionResult windsAboutNormals(geom::PolygonSet const& set) {
+testing::AssertionResult windsAboutNormals(geom::PolygonSet const& set, double tolerance) {
     for (std::size_t i = 0; i < set.numFaces(); ++i) {
         auto const& face = set.face(i);
         Vec3 area;
         for (std::size_t k = 1; k + 1 < face.size(); ++k)
             area += (set.vertex(face[k]) - set.vertex(face[0]))
                         .cross(set.vertex(face[k + 1]) - set.vertex(face[0]));
-        // Small faces far from the origin have lost some digits of their edges.
-        if (auto result = isNear(set.faceNormal(i), area.unit(), 1e-9); !result)
+        if (auto result = isNear(set.faceNormal(i), area.unit(), tolerance); !result)
             return result << " at face " << i;
     }
     return testing::AssertionSuccess();

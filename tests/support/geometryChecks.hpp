@@ -21,8 +21,9 @@ testing::AssertionResult isNear(geom::LumpedDistribution<geom::Traced> const& ac
                                 geom::LumpedDistribution<geom::Traced> const& expected,
                                 BindingSet const& bindings = {}, double tolerance = 1e-12);
 
-/// Whether every face is planar and runs counter-clockwise about its unit normal.
-testing::AssertionResult windsAboutNormals(geom::PolygonSet const& set);
+/// Whether every face runs counter-clockwise about its unit normal, which may lean by `tolerance` radians.
+/// The facets of a cone need some: they carry the normal of the true surface.
+testing::AssertionResult windsAboutNormals(geom::PolygonSet const& set, double tolerance = 1e-9);
 
 /// All surfaces of a B-rep in one set.
 geom::PolygonSet polygonsOf(geom::BRep const& brep, int resolution, BindingSet const& bindings = {});

@@ -12,7 +12,7 @@ public:
 
     /// The zero vector.
     Vector2_T() = default;
-    Vector2_T(Scalar x, Scalar y) : Vector2_T::VectorBase(std::in_place, std::move(x), std::move(y)) {}
+    Vector2_T(Scalar x, Scalar y) : Vector2_T::VectorBase({std::move(x), std::move(y)}) {}
 
     /// Numeric only: the value of a traced vector.
     Vector2_T(Vector2_T<Traced> const& v, zq_math::comp_trace::BindingSet const& bindings)

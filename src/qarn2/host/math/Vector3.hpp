@@ -16,7 +16,7 @@ public:
     /// The zero vector.
     Vector3_T() = default;
     Vector3_T(Scalar x, Scalar y, Scalar z)
-        : Vector3_T::VectorBase(std::in_place, std::move(x), std::move(y), std::move(z)) {}
+        : Vector3_T::VectorBase({std::move(x), std::move(y), std::move(z)}) {}
 
     /// In the plane z = 0.
     Vector3_T(Vector2_T<Tag> const& v) : Vector3_T(v.coord(0), v.coord(1), 0.0) {}
@@ -54,18 +54,20 @@ public:
         double const cosine = a.dot(b);
         return std::atan2(a.cross(b).norm(), oppositeCounts ? std::abs(cosine) : cosine) <= tolerance;
     }
-
-private:
-    /// Lets the compiler initialise the unit vectors, so that other static initialisers may read them.
-    constexpr Vector3_T(std::in_place_t tag, double x, double y, double z)
-        : Vector3_T::VectorBase(tag, x, y, z) {}
 };
 
-template <class Tag>
-Vector3_T<Tag> const Vector3_T<Tag>::I{std::in_place, 1, 0, 0};
-template <class Tag>
-Vector3_T<Tag> const Vector3_T<Tag>::J{std::in_place, 0, 1, 0};
-template <class Tag>
-Vector3_T<Tag> const Vector3_T<Tag>::K{std::in_place, 0, 0, 1};
+// These live in the host library, which is initialised first, so a user's static initialisers may read them.
+template <>
+Vector3_T<Numeric> const Vector3_T<Numeric>::I;
+template <>
+Vector3_T<Numeric> const Vector3_T<Numeric>::J;
+template <>
+Vector3_T<Numeric> const Vector3_T<Numeric>::K;
+template <>
+Vector3_T<Traced> const Vector3_T<Traced>::I;
+template <>
+Vector3_T<Traced> const Vector3_T<Traced>::J;
+template <>
+Vector3_T<Traced> const Vector3_T<Traced>::K;
 
 } // namespace math3d

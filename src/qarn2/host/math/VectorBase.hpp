@@ -119,10 +119,7 @@ public:
 
 protected:
     VectorBase() = default;
-
-    template <class... Coordinates>
-    constexpr VectorBase(std::in_place_t, Coordinates&&... coords)
-        : coords_{std::forward<Coordinates>(coords)...} {}
+    explicit VectorBase(std::array<Scalar, N> coords) : coords_(std::move(coords)) {}
 
     std::array<Scalar, N> coords_{};
 

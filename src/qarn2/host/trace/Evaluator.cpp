@@ -7,55 +7,50 @@ using detail::Node;
 using detail::Operation;
 
 double Evaluator::evaluate(Node const* root) {
-    double value = 0;
-    if (recall(root, value))
-        return value;
-
-    stack_.assign(1, {root, 0, {}});
-    while (true) {
-        Frame& frame = stack_.back();
-        Node const& node = *frame.node;
-        if ((node.nodeOperands >> frame.next) != 0) {
-            while (!node.isNode(frame.next))
-                ++frame.next;
-            Node const* const operand = node.operands[frame.next].node;
-            if (recall(operand, frame.operands[frame.next]))
-                ++frame.next;
-            else
-                stack_.emplace_back().node = operand;
-            continue;
+    frames_.clear();
+    values_.clear();
+    if (frames_.capacity() == 0)
+        frames_.reserve(root->depth);
+    begin(root);
+    while (!frames_.empty()) {
+        auto& [node, next] = frames_.back();
+        while (next < Node::maxOperands && !node->isNode(next))
+            ++next;
+        if (next < Node::maxOperands) {
+            begin(node->operands[next++].node);
+        } else {
+            finish(*node);
+            frames_.pop_back();
         }
-
-        value = finish(frame);
-        stack_.pop_back();
-        if (stack_.empty())
-            return value;
-        Frame& parent = stack_.back();
-        parent.operands[parent.next++] = value;
     }
+    return values_.back();
 }
 
-inline bool Evaluator::recall(Node const* node, double& value) const {
-    if (!node->isShared())
-        return false;
-    auto const known = sharedValues_.find(node);
-    if (known == sharedValues_.end())
-        return false;
-    value = known->second;
-    return true;
+inline void Evaluator::begin(Node const* node) {
+    auto const known = node->isShared() ? sharedValues_.find(node) : sharedValues_.end();
+    if (known != sharedValues_.end())
+        values_.push_back(known->second);
+    else
+        frames_.push_back({node, 0});
 }
 
-inline double Evaluator::finish(Frame const& frame) {
-    Node const& node = *frame.node;
-    auto const operand = [&](int i) {
-        return node.isNode(i) ? frame.operands[i] : node.operands[i].constant;
-    };
-    double const value = node.operation == Operation::Parameter
-                             ? bindings_.value(*node.operands[0].name)
-                             : compute(node.operation, operand(0), operand(1), operand(2));
+/// Replaces the values of the node's operands by its own.
+inline void Evaluator::finish(Node const& node) {
+    double value = 0;
+    if (node.operation == Operation::Parameter) {
+        value = bindings_.value(*node.operands[0].name);
+    } else {
+        double operands[Node::maxOperands];
+        for (int i = Node::maxOperands - 1; i >= 0; --i) {
+            operands[i] = node.isNode(i) ? values_.back() : node.operands[i].constant;
+            if (node.isNode(i))
+                values_.pop_back();
+        }
+        value = compute(node.operation, operands[0], operands[1], operands[2]);
+    }
     if (node.isShared())
         sharedValues_.emplace(&node, value);
-    return value;
+    values_.push_back(value);
 }
 
 } // namespace zq_math::comp_trace

@@ -23,20 +23,20 @@ public:
     }
 
 private:
-    /// A node whose operands before `next` have their values.
+    /// A node whose operands before `next` have been evaluated.
     struct Frame {
         detail::Node const* node;
         int next;
-        double operands[3];
     };
 
     double evaluate(detail::Node const* root);
-    bool recall(detail::Node const* node, double& value) const;
-    double finish(Frame const& frame);
+    void begin(detail::Node const* node);
+    void finish(detail::Node const& node);
 
     BindingSet const& bindings_;
     std::unordered_map<detail::Node const*, double> sharedValues_;
-    std::vector<Frame> stack_;
+    std::vector<Frame> frames_;
+    std::vector<double> values_; ///< of the operands that the frames have so far
 };
 
 } // namespace zq_math::comp_trace

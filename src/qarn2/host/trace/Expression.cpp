@@ -1,6 +1,7 @@
 #include <qarn2/host/trace/Expression.hpp>
 #include <qarn2/host/trace/Node.hpp>
 
+#include <algorithm>
 #include <memory>
 
 namespace zq_math::comp_trace::detail {
@@ -19,6 +20,7 @@ Node* Expression::makeNode(Operation operation, Borrowed a, Borrowed b, Borrowed
             retain(operands[i].node);
             node->operands[i].node = operands[i].node;
             node->nodeOperands |= 1 << i;
+            node->depth = std::max(node->depth, operands[i].node->depth + 1);
         } else {
             node->operands[i].constant = operands[i].constant;
         }

@@ -29,7 +29,10 @@ struct Node {
     Operation operation;
     std::uint8_t nodeOperands = 0;      ///< bit i is set when operand i is a node
     Operand operands[maxOperands] = {}; ///< those that the operation does not have are the constant 0
-    Node* nextDead = nullptr;           ///< lets destruction keep its work list without allocating
+    union {
+        std::size_t depth = 1; ///< the longest chain from here, so that evaluation allocates its stack once
+        Node* nextDead;        ///< lets destruction keep its work list without allocating
+    };
 };
 
 } // namespace zq_math::comp_trace::detail
