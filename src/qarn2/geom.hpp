@@ -21,3 +21,7 @@
 #include <qarn2/host/math/bestFitPlane3D.hpp>
 #include <qarn2/host/runtime/Message.hpp>
 #include <qarn2/host/runtime/interrupt.hpp>
+#include <qarn2/sections/Circle.hpp>
+#include <qarn2/sections/GeneralPolygon.hpp>
+#include <qarn2/sections/LRUCache.hpp>
+#include <qarn2/sections/RegularPolygon.hpp>
