@@ -21,7 +21,14 @@
 #include <qarn2/host/math/bestFitPlane3D.hpp>
 #include <qarn2/host/runtime/Message.hpp>
 #include <qarn2/host/runtime/interrupt.hpp>
+#include <qarn2/sections/AnnularCircle.hpp>
+#include <qarn2/sections/AnnularRectangle.hpp>
+#include <qarn2/sections/CShape.hpp>
 #include <qarn2/sections/Circle.hpp>
 #include <qarn2/sections/GeneralPolygon.hpp>
+#include <qarn2/sections/IShape.hpp>
 #include <qarn2/sections/LRUCache.hpp>
+#include <qarn2/sections/LShape.hpp>
+#include <qarn2/sections/Rectangle.hpp>
 #include <qarn2/sections/RegularPolygon.hpp>
+#include <qarn2/sections/TShape.hpp>

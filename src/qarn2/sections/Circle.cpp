@@ -14,13 +14,9 @@ namespace ids = qv::geometry::closed2dgeometry;
 
 void addCap(BRep& brep, TracedValue<double> const& radius, char const* prefix,
             Transform3_T<Traced> const& frame) {
-    CircularSurface disk(radius, detail::prefixedName(prefix, ids::SurfaceName));
-    disk.transform(frame);
-    brep.addSurface(disk);
-
-    CircularCurve rim(radius, detail::prefixedName(prefix, ids::CurveName));
-    rim.transform(frame);
-    brep.addCurve(rim);
+    brep.addSurface(
+        detail::moved(CircularSurface(radius, detail::prefixedName(prefix, ids::SurfaceName)), frame));
+    brep.addCurve(detail::moved(CircularCurve(radius, detail::prefixedName(prefix, ids::CurveName)), frame));
 }
 
 } // namespace

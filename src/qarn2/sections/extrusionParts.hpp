@@ -13,6 +13,12 @@ Transform3_T<Traced> raisedTo(TracedValue<double> const& z);
 /// The half turn about y, and then that translation: it makes a bottom cap of a feature that faces +z.
 Transform3_T<Traced> facingDownAt(TracedValue<double> const& z);
 
+template <class FeatureType>
+FeatureType moved(FeatureType feature, Transform3_T<Traced> const& motion) {
+    feature.transform(motion);
+    return feature;
+}
+
 /// One edge of a loop, from its start to its end, swept from z = -halfLength to z = +halfLength.
 struct ExtrudedEdge {
     /// Faces to the right of the edge, which is outward for a counter-clockwise loop.

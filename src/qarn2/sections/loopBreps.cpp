@@ -37,9 +37,7 @@ PolygonSet seenFromBelow(PolygonSet const& face) {
 template <class Face>
 auto makeCap(Face const& face, char const* prefix, Vector3_T<Traced> const& normal,
              TracedValue<double> const& z) {
-    auto cap = surfaceOf(face, normal, prefixedName(prefix, ids::SurfaceName));
-    cap.transform(raisedTo(z));
-    return cap;
+    return moved(surfaceOf(face, normal, prefixedName(prefix, ids::SurfaceName)), raisedTo(z));
 }
 
 void addLoopEdgesAndVertices(std::vector<Vector3_T<Traced>> const& loop, std::size_t& number, BRep& brep) {

@@ -32,9 +32,4 @@ std::vector<NumericLoop> orientedNumericLoops(TracedLoop const& outer, std::vect
     return loops;
 }
 
-TracedLoop rectangleVertices(Vector2_T<Traced> const& halfSize) {
-    TracedValue<double> const x = halfSize.coord(0), y = halfSize.coord(1);
-    return {{x, y}, {-x, y}, {-x, -y}, {x, -y}};
-}
-
 } // namespace qarn2::geom::detail

@@ -29,7 +29,4 @@ NumericLoop makeCw(NumericLoop loop);
 /// The outer loop counter-clockwise, then the holes clockwise. They must depend on no parameter.
 std::vector<NumericLoop> orientedNumericLoops(TracedLoop const& outer, std::vector<TracedLoop> const& holes);
 
-/// The corners of a rectangle about the origin, counter-clockwise from (+x, +y).
-TracedLoop rectangleVertices(Vector2_T<Traced> const& halfSize);
-
 } // namespace qarn2::geom::detail
