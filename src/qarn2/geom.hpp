@@ -32,3 +32,5 @@
 #include <qarn2/sections/Rectangle.hpp>
 #include <qarn2/sections/RegularPolygon.hpp>
 #include <qarn2/sections/TShape.hpp>
+#include <qarn2/spatial/BoundingVolume.hpp>
+#include <qarn2/spatial/KDTreeIndex.hpp>
