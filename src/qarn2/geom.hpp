@@ -48,3 +48,5 @@
 #include <qarn2/solids/Tire.hpp>
 #include <qarn2/spatial/BoundingVolume.hpp>
 #include <qarn2/spatial/KDTreeIndex.hpp>
+#include <qarn2/spatial/SphereTreeBuilder.hpp>
+#include <qarn2/spatial/SphereTreeGraph.hpp>

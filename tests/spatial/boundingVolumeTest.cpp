@@ -6,8 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <support/hullChecks.hpp>
-
-#include <random>
+#include <support/pointSets.hpp>
 
 using namespace qarn2::geom;
 using namespace qarn2::test;
@@ -26,15 +25,6 @@ std::shared_ptr<BRep> brepOf(Surfaces const&... surfaces) {
 
 std::shared_ptr<BRep> cloud(std::vector<Vec3> const& points) {
     return brepOf(MeshSurface(PolygonSet(points)));
-}
-
-/// A cube from the origin to (side, side, side), with a lattice of points on and inside it.
-std::vector<Vec3> lattice(int perEdge, double side = 1) {
-    std::vector<Vec3> points;
-    for (int i = 0; i < perEdge * perEdge * perEdge; ++i)
-        points.push_back(Vec3(i % perEdge, i / perEdge % perEdge, i / perEdge / perEdge) * side /
-                         (perEdge - 1));
-    return points;
 }
 
 ConvexHullGraph hullOf(std::shared_ptr<BRep> const& brep) {
@@ -57,7 +47,7 @@ TEST(ConvexHull, IsTheHullOfTheSampledSurfacesWhereverTheyLie) {
         std::size_t numVertices;
     };
     Case const cases[] = {
-        {"cube", cloud(lattice(2)), 8},
+        {"cube", cloud(latticePoints(2)), 8},
         {"tube", brepOf(CylindricalSurface(0.5, 3.0)), 48},
         {"tube about a disk", brepOf(CircularSurface(0.4), CylindricalSurface(0.5, 3.0)), 48},
         {"sphere", brepOf(EllipsoidalSurface(2.0)), 162},
@@ -73,37 +63,30 @@ TEST(ConvexHull, IsTheHullOfTheSampledSurfacesWhereverTheyLie) {
 }
 
 TEST(ConvexHull, HoldsRandomAndNearlyCoplanarPoints) {
-    std::mt19937 engine(1);
-    std::normal_distribution<double> normal;
-    std::vector<Vec3> random(2000);
-    for (Vec3& point : random)
-        point = {normal(engine), normal(engine), normal(engine)};
-    auto const turnedLattice = cloud(lattice(6));
+    auto const turnedLattice = cloud(latticePoints(6));
     turnedLattice->transform(generalMotion());
 
-    for (auto const& brep : {cloud(random), cloud(lattice(6)), turnedLattice})
+    for (auto const& brep : {cloud(randomPoints(2000)), cloud(latticePoints(6)), turnedLattice})
         EXPECT_TRUE(isHullOf(hullOf(brep), *brep));
 
-    std::vector<Vec3> withOutsider = lattice(2);
-    withOutsider.emplace_back(0.5, 0.5, 0.5);
     ConvexHullGraph const tetrahedron = hullOf(cloud({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}));
-    EXPECT_FALSE(isHullOf(tetrahedron, withOutsider)) << "the check itself must be able to fail";
+    EXPECT_FALSE(isHullOf(tetrahedron, latticePoints(2))) << "the check itself must be able to fail";
 }
 
 TEST(ConvexHull, MergesVerticesWithinARadiusThatGrowsWithTheSquareOfTheScale) {
     for (auto const& [side, radius] : {std::pair{0.01, 10 * eps}, {1.0, 10 * eps}, {10.0, 1000 * eps}})
         for (double const gap : {0.9 * radius, 1.1 * radius}) {
-            std::vector<Vec3> points = lattice(2, side);
+            std::vector<Vec3> points = latticePoints(2, side);
             points.emplace_back(-gap, gap, gap);
             ConvexHullGraph const graph = hullOf(cloud(points));
-            EXPECT_EQ(hullVertices(graph), gap < radius ? lattice(2, side) : points) << side;
+            EXPECT_EQ(hullVertices(graph), gap < radius ? latticePoints(2, side) : points) << side;
             EXPECT_EQ(graph.boxMin.coord(0).evaluate(), -gap);
             EXPECT_TRUE(isHullOf(graph, points));
         }
 }
 
 TEST(ConvexHull, FailsWithoutAVolumeAndLeavesTheGraphAlone) {
-    std::vector<Vec3> withNaN = lattice(2), withInfinity = lattice(2);
+    std::vector<Vec3> withNaN = latticePoints(2), withInfinity = latticePoints(2);
     withNaN.emplace_back(0, NAN, 0);
     withInfinity.emplace_back(INFINITY, 0, 0);
     for (auto const& brep : {std::shared_ptr<BRep>(), brepOf(), cloud({{0, 0, 0}, {1, 0, 0}, {0, 1, 1}}),
@@ -125,7 +108,7 @@ TEST(ConvexHull, FailsWithoutAVolumeAndLeavesTheGraphAlone) {
 }
 
 TEST(ConvexHull, AppendsToAGraphThatHoldsAHull) {
-    ConvexHullGraph graph = hullOf(cloud(lattice(2)));
+    ConvexHullGraph graph = hullOf(cloud(latticePoints(2)));
     ASSERT_TRUE(BoundingVolume().ConvexHullFromPoints({0, 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4}, graph));
     EXPECT_EQ(hullVertices(graph).at(11), Vec3(0, 0, 4));
     EXPECT_EQ(valuesOf(graph.adjacencyStart).at(8), 36);
