@@ -14,9 +14,9 @@ double Evaluator::evaluate(Node const* root) {
     begin(root);
     while (!frames_.empty()) {
         auto& [node, next] = frames_.back();
-        while (next < Node::maxOperands && !node->isNode(next))
-            ++next;
-        if (next < Node::maxOperands) {
+        if ((node->nodeOperands >> next) != 0) {
+            while (!node->isNode(next))
+                ++next;
             begin(node->operands[next++].node);
         } else {
             finish(*node);
@@ -31,7 +31,7 @@ inline void Evaluator::begin(Node const* node) {
     if (known != sharedValues_.end())
         values_.push_back(known->second);
     else
-        frames_.push_back({node, 0});
+        frames_.emplace_back().node = node;
 }
 
 /// Replaces the values of the node's operands by its own.
@@ -40,13 +40,17 @@ inline void Evaluator::finish(Node const& node) {
     if (node.operation == Operation::Parameter) {
         value = bindings_.value(*node.operands[0].name);
     } else {
-        double operands[Node::maxOperands];
-        for (int i = Node::maxOperands - 1; i >= 0; --i) {
-            operands[i] = node.isNode(i) ? values_.back() : node.operands[i].constant;
-            if (node.isNode(i))
-                values_.pop_back();
-        }
-        value = compute(node.operation, operands[0], operands[1], operands[2]);
+        auto const take = [&](int i) {
+            if (!node.isNode(i))
+                return node.operands[i].constant;
+            double const operand = values_.back();
+            values_.pop_back();
+            return operand;
+        };
+        double const c = take(2);
+        double const b = take(1);
+        double const a = take(0);
+        value = compute(node.operation, a, b, c);
     }
     if (node.isShared())
         sharedValues_.emplace(&node, value);
