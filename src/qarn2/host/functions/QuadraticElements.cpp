@@ -2,35 +2,73 @@
 
 #include <Eigen/SparseCholesky>
 
+#include <algorithm>
+#include <numeric>
+
 namespace qarn2::functions {
 
-using Sparse = Eigen::SparseMatrix<double>;
+namespace {
+
+constexpr int none = SectionMesh::none;
+
+/// Each pass of iterative refinement gains several digits, unless the mesh is beyond rescue.
+constexpr int maxPasses = 8;
+/// A correction with less than this share of the misfit's energy is the last.
+constexpr double negligibleEnergy = 1e-8;
+/// Raising the diagonal by its own rounding error keeps the pivots of a hair-thin wall positive.
+constexpr double diagonalScale = 1 + 1e-15;
+
+/// About three seconds of factorising.
+constexpr double maxOperations = 4e9;
+
+using Sparse = Eigen::SparseMatrix<double, Eigen::ColMajor, Eigen::Index>;
+
+/// Factorises a matrix in the order in which it is numbered.
+struct Cholesky : Eigen::SimplicialLDLT<Sparse, Eigen::Upper, Eigen::NaturalOrdering<Eigen::Index>> {
+    /// The cost of factorising, which is known once the pattern has been analysed.
+    double operations() const { return m_nonZerosPerCol.cast<double>().squaredNorm(); }
+};
+
+/// Each edge is represented by one of the corners opposite it.
+bool representsEdge(SectionMesh const& mesh, int corner) {
+    return mesh.facing(corner) < corner;
+}
+
+/// For each vertex, its place in an order of elimination that causes little fill.
+Eigen::VectorXi eliminationRanks(SectionMesh const& mesh) {
+    std::vector<Eigen::Triplet<float>> entries;
+    for (int vertex = 0; vertex < mesh.vertexCount(); ++vertex)
+        entries.emplace_back(vertex, vertex, 1);
+    for (int corner = 0; corner < mesh.cornerCount(); ++corner)
+        if (representsEdge(mesh, corner)) {
+            int const a = mesh.vertex(SectionMesh::next(corner)),
+                      b = mesh.vertex(SectionMesh::previous(corner));
+            entries.emplace_back(std::min(a, b), std::max(a, b), 1);
+        }
+    Eigen::SparseMatrix<float> graph(mesh.vertexCount(), mesh.vertexCount());
+    graph.setFromTriplets(entries.begin(), entries.end());
+    Eigen::AMDOrdering<int>::PermutationType order;
+    Eigen::AMDOrdering<int>()(graph.selfadjointView<Eigen::Upper>(), order);
+    return order.inverse().eval().indices();
+}
+
+} // namespace
 
 /// The factorised stiffness matrix under a condition on the boundary.
 class QuadraticElements::Stiffness {
 public:
     Stiffness(QuadraticElements const& space, Boundary boundary) {
         numberUnknowns(space.loops_, boundary);
-        std::vector<Eigen::Triplet<double>> entries;
-        entries.reserve(21 * space.elements_.size());
-        for (Element const& element : space.elements_) {
-            Eigen::Matrix<double, 6, 6> local = Eigen::Matrix<double, 6, 6>::Zero();
-            for (int corner = 0; corner < 3; ++corner) {
-                auto const gradients = element.shapeGradients(corner);
-                local += element.area / 3 * gradients.transpose() * gradients;
-            }
-            for (int i = 0; i < 6; ++i)
-                for (int j = 0; j < 6; ++j) {
-                    int const row = unknowns_[element.nodes[i]], column = unknowns_[element.nodes[j]];
-                    if (row != fixed && row <= column)
-                        entries.emplace_back(row, column, local(i, j));
-                }
+        factors_.setShift(0, diagonalScale);
+        Sparse const matrix = assemble(space.elements_);
+        factors_.analyzePattern(matrix);
+        if (factors_.operations() <= maxOperations) {
+            factors_.factorize(matrix);
+            isFactorised_ = factors_.info() == Eigen::Success;
         }
-        Sparse matrix(count_, count_);
-        matrix.setFromTriplets(entries.begin(), entries.end());
-        factors_.setShift(0, 1 + 1e-15);
-        factors_.compute(matrix);
     }
+
+    bool isFactorised() const { return isFactorised_; }
 
     Function solve(Function const& loads) const {
         Eigen::VectorXd gathered = Eigen::VectorXd::Zero(count_);
@@ -38,8 +76,6 @@ public:
             if (unknowns_[node] != fixed)
                 gathered[unknowns_[node]] += loads[node];
         Function solution = Function::Zero(loads.size());
-        if (factors_.info() != Eigen::Success)
-            return solution;
         Eigen::VectorXd const values = factors_.solve(gathered);
         for (int node = 0; node < loads.size(); ++node)
             if (unknowns_[node] != fixed)
@@ -50,26 +86,49 @@ public:
 private:
     static constexpr int fixed = -1;
 
-    /// Keeps the order of the nodes, and puts the level of each hole after them.
+    /// Keeps the order of the nodes. The level of a hole stands in the place of the hole's last node.
     void numberUnknowns(std::vector<int> const& loops, Boundary boundary) {
-        unknowns_.assign(loops.size(), fixed);
-        if (boundary == Boundary::Free) {
-            for (std::size_t node = 0; node + 1 < loops.size(); ++node)
+        int const nodeCount = static_cast<int>(loops.size());
+        auto const groupOf = [&](int node) { return boundary == Boundary::Free ? none : loops[node]; };
+        std::vector<int> lastNodes(*std::max_element(loops.begin(), loops.end()) + 1);
+        for (int node = 0; node < nodeCount; ++node)
+            if (groupOf(node) != none)
+                lastNodes[groupOf(node)] = node;
+        auto const leaderOf = [&](int node) {
+            return groupOf(node) == none ? node : lastNodes[groupOf(node)];
+        };
+
+        int const anchor = boundary == Boundary::Free ? nodeCount - 1 : lastNodes.front();
+        unknowns_.assign(nodeCount, fixed);
+        for (int node = 0; node < nodeCount; ++node)
+            if (leaderOf(node) == node && node != anchor)
                 unknowns_[node] = count_++;
-            return;
+        for (int node = 0; node < nodeCount; ++node)
+            unknowns_[node] = unknowns_[leaderOf(node)];
+    }
+
+    /// The upper triangle.
+    Sparse assemble(std::vector<Element> const& elements) const {
+        std::vector<Eigen::Triplet<double>> entries;
+        entries.reserve(21 * elements.size());
+        for (Element const& element : elements) {
+            Eigen::Matrix<double, 6, 6> const local = element.stiffness();
+            for (int i = 0; i < 6; ++i)
+                for (int j = 0; j < 6; ++j) {
+                    int const row = unknowns_[element.nodes[i]], column = unknowns_[element.nodes[j]];
+                    if (row != fixed && row <= column)
+                        entries.emplace_back(row, column, local(i, j));
+                }
         }
-        for (std::size_t node = 0; node < loops.size(); ++node)
-            if (loops[node] == SectionMesh::none)
-                unknowns_[node] = count_++;
-        for (std::size_t node = 0; node < loops.size(); ++node)
-            if (loops[node] > 0)
-                unknowns_[node] = count_ + loops[node] - 1;
-        count_ += *std::max_element(loops.begin(), loops.end());
+        Sparse matrix(count_, count_);
+        matrix.setFromTriplets(entries.begin(), entries.end());
+        return matrix;
     }
 
     std::vector<int> unknowns_;
     int count_ = 0;
-    Eigen::SimplicialLDLT<Sparse, Eigen::Upper> factors_;
+    Cholesky factors_;
+    bool isFactorised_ = false;
 };
 
 Eigen::Matrix<double, 2, 6> QuadraticElements::Element::shapeGradients(int corner) const {
@@ -79,6 +138,12 @@ Eigen::Matrix<double, 2, 6> QuadraticElements::Element::shapeGradients(int corne
     gradients.col(corner) *= -1;
     gradients.col(3 + corner) *= -1;
     return gradients;
+}
+
+Eigen::Matrix<double, 6, 6> QuadraticElements::Element::stiffness() const {
+    Eigen::Matrix<double, 6, 6> gradients;
+    gradients << shapeGradients(0), shapeGradients(1), shapeGradients(2);
+    return area / 3 * gradients.transpose().lazyProduct(gradients);
 }
 
 QuadraticElements::QuadraticElements(SectionMesh const& mesh) : elements_(mesh.triangleCount()) {
@@ -93,27 +158,41 @@ QuadraticElements::QuadraticElements(SectionMesh const& mesh) : elements_(mesh.t
     numberNodes(mesh);
 }
 
+/// Numbers the nodes in their order of elimination. Ordering only the vertices, and putting the middle of
+/// each edge before the earlier of its ends, is as good as ordering all nodes and several times quicker.
 void QuadraticElements::numberNodes(SectionMesh const& mesh) {
-    positions_.resize(2, mesh.vertexCount() + mesh.cornerCount());
-    for (int vertex = 0; vertex < mesh.vertexCount(); ++vertex)
-        loops_.push_back(mesh.loopOf(vertex));
-    for (int corner = 0; corner < mesh.cornerCount(); ++corner) {
-        Nodes& nodes = elements_[corner / 3].nodes;
-        nodes[corner % 3] = mesh.vertex(corner);
-        positions_.col(mesh.vertex(corner)) = mesh.point(corner);
+    Eigen::VectorXi const ranks = eliminationRanks(mesh);
+    auto const edgeRank = [&](int corner) {
+        return std::min(ranks[mesh.vertex(SectionMesh::next(corner))],
+                        ranks[mesh.vertex(SectionMesh::previous(corner))]);
+    };
+    std::vector<int> nextNodes(mesh.vertexCount() + 1, 1);
+    nextNodes.front() = 0;
+    for (int corner = 0; corner < mesh.cornerCount(); ++corner)
+        if (representsEdge(mesh, corner))
+            ++nextNodes[edgeRank(corner) + 1];
+    std::partial_sum(nextNodes.begin(), nextNodes.end(), nextNodes.begin());
+    positions_.setZero(2, nextNodes.back());
+    loops_.assign(nextNodes.back(), none);
 
+    for (int corner = 0; corner < mesh.cornerCount(); ++corner) {
+        if (!representsEdge(mesh, corner))
+            continue;
+        int const node = nextNodes[edgeRank(corner)]++;
         int const across = mesh.facing(corner), start = SectionMesh::next(corner);
-        int& middle = nodes[3 + corner % 3];
-        if (across != SectionMesh::none && across < corner) {
-            middle = elements_[across / 3].nodes[3 + across % 3];
-        } else {
-            middle = static_cast<int>(loops_.size());
-            positions_.col(middle) = mesh.point(start) + mesh.edge(corner) / 2;
-            loops_.push_back(across == SectionMesh::none ? mesh.loopOf(mesh.vertex(start))
-                                                         : SectionMesh::none);
-        }
+        positions_.col(node) = mesh.point(start) + mesh.edge(corner) / 2;
+        elements_[corner / 3].nodes[3 + corner % 3] = node;
+        if (across == none)
+            loops_[node] = mesh.loopOf(mesh.vertex(start));
+        else
+            elements_[across / 3].nodes[3 + across % 3] = node;
     }
-    positions_.conservativeResize(2, static_cast<Eigen::Index>(loops_.size()));
+    for (int corner = 0; corner < mesh.cornerCount(); ++corner) {
+        int const node = nextNodes[ranks[mesh.vertex(corner)]];
+        positions_.col(node) = mesh.point(corner);
+        elements_[corner / 3].nodes[corner % 3] = node;
+        loops_[node] = mesh.loopOf(mesh.vertex(corner));
+    }
 }
 
 QuadraticElements::Field QuadraticElements::positionField() const {
@@ -167,15 +246,20 @@ QuadraticElements::Function QuadraticElements::work(Field const& field) const {
     return loads;
 }
 
-QuadraticElements::Function QuadraticElements::fitGradient(Field const& field, Boundary boundary) const {
+std::optional<QuadraticElements::Function> QuadraticElements::fitGradient(Field const& field,
+                                                                          Boundary boundary) const {
     Stiffness const stiffness(*this, boundary);
+    if (!stiffness.isFactorised())
+        return std::nullopt;
     Function fit = stiffness.solve(work(field));
-    for (int pass = 0; pass < 8; ++pass) {
+    // In a thin open wall the misfit is far smaller than the field, and would drown in the rounding of one
+    // solve.
+    for (int pass = 0; pass < maxPasses; ++pass) {
         Field const misfit = field - gradient(fit);
         Function const loads = work(misfit);
         Function const correction = stiffness.solve(loads);
         fit += correction;
-        if (!(std::abs(loads.dot(correction)) > 1e-8 * energies(misfit).sum()))
+        if (!(std::abs(loads.dot(correction)) > negligibleEnergy * energies(misfit).sum()))
             break;
     }
     return fit;

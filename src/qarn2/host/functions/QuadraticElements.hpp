@@ -32,7 +32,8 @@ public:
     Function weighted(Function const& function) const;
 
     /// The function, fixed up to a constant, whose gradient is nearest to the field in the mean square.
-    Function fitGradient(Field const& field, Boundary boundary) const;
+    /// Gives nothing if the equations are singular or would take too long to solve.
+    std::optional<Function> fitGradient(Field const& field, Boundary boundary) const;
 
 private:
     class Stiffness;
@@ -46,10 +47,10 @@ private:
 
         /// Column i is the gradient of shape function i in the middle of the edge opposite the corner.
         Eigen::Matrix<double, 2, 6> shapeGradients(int corner) const;
+        Eigen::Matrix<double, 6, 6> stiffness() const;
     };
 
     void numberNodes(SectionMesh const& mesh);
-    void reorderNodes();
     Function work(Field const& field) const;
 
     std::vector<Element> elements_;

@@ -7,6 +7,11 @@
 namespace qarn2::functions {
 namespace {
 
+/// A boundary edge of this part of a diagonal's length is split in its place.
+constexpr double nearlyAsLong = 0.8;
+/// A margin far above rounding, so that no edge between cocircular points is flipped back and forth.
+constexpr double cocircular = 1e-9;
+
 double cross(Eigen::Vector2d const& a, Eigen::Vector2d const& b) {
     return a.x() * b.y() - a.y() * b.x();
 }
@@ -31,6 +36,13 @@ double SectionMesh::area(int triangle) const {
     return cross(edge(next(widest)), edge(previous(widest))) / 2;
 }
 
+bool SectionMesh::isUpright() const {
+    for (int triangle = 0; triangle < triangleCount(); ++triangle)
+        if (!(area(triangle) > 0))
+            return false;
+    return true;
+}
+
 double SectionMesh::angle(int corner) const {
     Eigen::Vector2d const out = edge(previous(corner)), back = -edge(next(corner));
     return std::atan2(cross(out, back), out.dot(back));
@@ -41,8 +53,10 @@ void SectionMesh::refine(std::vector<double> pieces, std::vector<double> const& 
         return vertex(corner) < static_cast<int>(sizes.size()) &&
                diameter(corner / 3) > sizes[vertex(corner)];
     };
+    // Pieces are rounded to the nearest power of two.
     auto const needsSplit = [&](int t) {
-        return pieces_[t] > 1 || isTooWide(3 * t) || isTooWide(3 * t + 1) || isTooWide(3 * t + 2);
+        return pieces_[t] > std::sqrt(2.0) || isTooWide(3 * t) || isTooWide(3 * t + 1) ||
+               isTooWide(3 * t + 2);
     };
     pieces_ = std::move(pieces);
     changedTriangles_.resize(triangleCount());
@@ -63,10 +77,11 @@ int SectionMesh::edgeToSplit(int triangle) const {
     int corner = longestEdge(triangle);
     while (facing(corner) != none) {
         double const squaredLength = edge(corner).squaredNorm();
-        // A long edge of the boundary is split in place of a diagonal beside it, whose middle would crowd it.
+        // The middle of a diagonal across a thin wall would only flatten the triangles there.
         for (int const beside :
              {next(corner), previous(corner), next(facing(corner)), previous(facing(corner))})
-            if (facing(beside) == none && edge(beside).squaredNorm() > 0.64 * squaredLength)
+            if (facing(beside) == none &&
+                edge(beside).squaredNorm() > nearlyAsLong * nearlyAsLong * squaredLength)
                 return beside;
         int const onward = longestEdge(facing(corner) / 3);
         if (!(edge(onward).squaredNorm() > squaredLength))
@@ -120,12 +135,12 @@ bool SectionMesh::isDelaunay(int corner) const {
     int const across = facing(corner);
     if (across == none)
         return true;
-    // The sine of the sum of the two angles that face the edge. The margin leaves cocircular points alone.
+    // The sine of the sum of the two angles that face the edge.
     Eigen::Vector2d const a = edge(previous(corner)), b = -edge(next(corner));
     Eigen::Vector2d const c = edge(previous(across)), d = -edge(next(across));
     double const first = cross(a, b) * c.dot(d), second = a.dot(b) * cross(c, d);
     bool const staysUpright = cross(d, a) > 0 && cross(b, c) > 0;
-    return first + second >= -1e-9 * (std::abs(first) + std::abs(second)) || !staysUpright;
+    return first + second >= -cocircular * (std::abs(first) + std::abs(second)) || !staysUpright;
 }
 
 /// Turns (a, b, c) and (d, c, b) into (a, b, d) and (d, c, a).

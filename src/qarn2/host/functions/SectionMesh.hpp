@@ -37,6 +37,8 @@ public:
     double area(int triangle) const;
     double diameter(int triangle) const { return edge(longestEdge(triangle)).norm(); }
     double angle(int corner) const;
+    /// False if rounding has flattened or turned over a triangle.
+    bool isUpright() const;
 
     /// Splits each triangle into about the given number of pieces, and those at each vertex until they are no
     /// wider than its size. Stops early at `maxTriangles`.
@@ -55,8 +57,8 @@ private:
     std::vector<int> loops_;
     std::vector<int> vertices_;
     std::vector<int> facing_;
-    std::vector<double> pieces_;
-    std::vector<int> changedTriangles_;
+    std::vector<double> pieces_;        // of each triangle, while refining
+    std::vector<int> changedTriangles_; // to be looked at, while refining
 };
 
 } // namespace qarn2::functions

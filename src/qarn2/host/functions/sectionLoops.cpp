@@ -34,11 +34,6 @@ Outline outlineOf(Loops const& loops) {
     return outline;
 }
 
-bool couldBoundAnArea(Loop const& loop) {
-    auto const isFinite = [](Point2 const& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); };
-    return loop.size() >= 3 && std::all_of(loop.begin(), loop.end(), isFinite);
-}
-
 /// Collinear points enclose a trace of area once their coordinates have been rounded.
 bool hasArea(Loops const& loops) {
     double magnitude = 0;
@@ -48,7 +43,16 @@ bool hasArea(Loops const& loops) {
     return AreaMoments(loops).area > rounding * perimeter(loops);
 }
 
+bool enclosesArea(Loop const& loop) {
+    auto const isFinite = [](Point2 const& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); };
+    return std::all_of(loop.begin(), loop.end(), isFinite) && hasArea({loop});
+}
+
 } // namespace
+
+double distance(Point2 const& a, Point2 const& b) {
+    return std::hypot(a[0] - b[0], a[1] - b[1]);
+}
 
 std::vector<Point2> allPoints(Loops const& loops) {
     std::vector<Point2> points;
@@ -60,15 +64,13 @@ std::vector<Point2> allPoints(Loops const& loops) {
 double perimeter(Loops const& loops) {
     double length = 0;
     for (Loop const& loop : loops)
-        for (std::size_t i = 0; i < loop.size(); ++i) {
-            Point2 const& next = loop[(i + 1) % loop.size()];
-            length += std::hypot(next[0] - loop[i][0], next[1] - loop[i][1]);
-        }
+        for (std::size_t i = 0; i < loop.size(); ++i)
+            length += distance(loop[i], loop[(i + 1) % loop.size()]);
     return length;
 }
 
 std::optional<std::vector<Triangle>> triangulateSection(Loops const& loops) {
-    if (loops.empty() || !std::all_of(loops.begin(), loops.end(), couldBoundAnArea) || !hasArea(loops))
+    if (loops.empty() || !std::all_of(loops.begin(), loops.end(), enclosesArea) || !hasArea(loops))
         return std::nullopt;
     Outline const outline = outlineOf(loops);
     auto triangulation = cgeo::strictConstrainedDelaunay(outline.points, outline.segments);

@@ -12,6 +12,8 @@ using Loop = std::vector<Point2>;
 /// The boundary of a cross-section: its outer loop, then its holes.
 using Loops = std::vector<Loop>;
 
+double distance(Point2 const& a, Point2 const& b);
+
 /// The points of all the loops, one loop after the other.
 std::vector<Point2> allPoints(Loops const& loops);
 

@@ -1,22 +1,36 @@
 #include <qarn2/host/functions/AreaMoments.hpp>
 #include <qarn2/host/functions/QuadraticElements.hpp>
+#include <qarn2/host/functions/errorRefinement.hpp>
 #include <qarn2/host/functions/torsion.hpp>
-#include <qarn2/host/runtime/numericFunctions.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qarn2::functions {
 namespace {
 
-constexpr int maxTriangles = 250'000;
-constexpr int maxTrianglesInAll = 750'000;
-constexpr int maxRounds = 60;
+/// The bounds on the work. The largest mesh takes about 700 MB, and all meshes together a few seconds.
+constexpr int maxTriangles = 500'000;
+constexpr int maxTrianglesInAll = 1'000'000;
+constexpr std::size_t maxRounds = 60;
+
+/// The middle of the bounds is within half their gap of the truth. A tenth is kept in reserve.
+constexpr double gapPerError = 1.8;
+/// Refinement aims this much below the allowed gap, lest it fall just short and need another round.
+constexpr double aimBelow = 1.25;
+/// The most by which one round should reduce the gap: a coarse solution cannot tell where a fine one errs.
+constexpr double maxReduction = 60;
+
+/// Edges shorter than this part of the mean wall thickness are dropped. They change nothing that counts, but
+/// would put needles into the mesh; the last point of a computed circle is often 1e-16 from the first.
+constexpr double negligibleLength = 1e-7;
 
 using Field = QuadraticElements::Field;
 using Function = QuadraticElements::Function;
 using Boundary = QuadraticElements::Boundary;
 
 /// Coordinates about the centroid, along the principal axes and in units of the polar radius of gyration.
+/// In them 1, x and y are orthogonal over the section, however thin it is.
 class PrincipalFrame {
 public:
     explicit PrincipalFrame(AreaMoments const& moments)
@@ -47,17 +61,14 @@ private:
     long double cx_, cy_, unit_, cos_, sin_;
 };
 
-Loops withoutShortEdges(Loops const& loops, double tolerance) {
-    auto const isNear = [tolerance](Point2 const& a, Point2 const& b) {
-        return std::hypot(a[0] - b[0], a[1] - b[1]) <= tolerance;
-    };
+Loops withoutShortEdges(Loops const& loops, double shortest) {
     Loops result;
     for (Loop const& loop : loops) {
         Loop kept;
         for (Point2 const& point : loop)
-            if (kept.empty() || !isNear(point, kept.back()))
+            if (kept.empty() || distance(point, kept.back()) > shortest)
                 kept.push_back(point);
-        while (kept.size() > 1 && isNear(kept.back(), kept.front()))
+        while (kept.size() > 1 && distance(kept.back(), kept.front()) <= shortest)
             kept.pop_back();
         if (kept.size() >= 3)
             result.push_back(std::move(kept));
@@ -71,13 +82,7 @@ Field quarterTurn(Field const& field) {
     return turned;
 }
 
-struct Solution {
-    double upperBound;
-    Eigen::VectorXd gaps;
-    Point2 centreOfTwist;
-    int unknowns;
-};
-
+/// The warping about the pole (a, b) is that about the origin plus ay - bx.
 Point2 centreOfTwist(QuadraticElements const& elements, Function warping) {
     Function const weights = elements.weighted(Function::Ones(elements.nodeCount()));
     warping.array() -= weights.dot(warping) / weights.sum();
@@ -89,85 +94,111 @@ Point2 centreOfTwist(QuadraticElements const& elements, Function warping) {
     return {-slopeAlong(1), slopeAlong(0)};
 }
 
-Solution solveOn(SectionMesh const& mesh) {
+struct Solution {
+    Torsion torsion;
+    /// What each triangle adds to the gap between the bounds, relative to the torsion constant.
+    Eigen::VectorXd gaps;
+};
+
+/// The stress of a warping is its gradient plus the rotation (-y, x); that of a stress function is its turned
+/// gradient. Each is best when it makes its distance from zero or from the rotation least. The bound and the
+/// gap are sums of squares: as the polar moment less a work term, a thin open section would lose its digits.
+std::optional<Solution> solveOn(SectionMesh const& mesh) {
+    if (!mesh.isUpright())
+        return std::nullopt;
     QuadraticElements const elements(mesh);
     Field const positions = elements.positionField();
     Field const rotation = quarterTurn(positions);
 
-    Function const warping = elements.fitGradient(-rotation, Boundary::Free);
-    Function const prandtl = elements.fitGradient(positions, Boundary::LevelOnEachLoop);
-    Field const warpingStress = elements.gradient(warping) + rotation;
-    Field const prandtlStress = quarterTurn(elements.gradient(prandtl));
-    return {elements.energies(warpingStress).sum(), elements.energies(warpingStress - prandtlStress),
-            centreOfTwist(elements, warping), elements.nodeCount()};
+    auto const warping = elements.fitGradient(-rotation, Boundary::Free);
+    auto const stressFunction =
+        warping ? elements.fitGradient(positions, Boundary::LevelOnEachLoop) : std::nullopt;
+    if (!stressFunction)
+        return std::nullopt;
+
+    Field const stress = elements.gradient(*warping) + rotation;
+    Eigen::VectorXd const gaps = elements.energies(stress - quarterTurn(elements.gradient(*stressFunction)));
+    double const constant = elements.energies(stress).sum() - gaps.sum() / 2;
+    if (!std::isfinite(constant) || constant <= 0)
+        return std::nullopt;
+    return Solution{{constant, centreOfTwist(elements, *warping), elements.nodeCount()}, gaps / constant};
 }
 
-void refine(SectionMesh& mesh, Eigen::VectorXd const& errors, double goal) {
-    std::vector<double> angles(mesh.vertexCount());
-    for (int corner = 0; corner < mesh.cornerCount(); ++corner)
-        angles[mesh.vertex(corner)] += mesh.angle(corner);
+/// What is remembered of the solution on one mesh.
+struct Round {
+    double gap;
+    Torsion torsion;
+};
 
-    double const share = std::pow(goal / errors.array().pow(1.0 / 3).sum(), 1.5);
-    std::vector<double> sizes(mesh.vertexCount(), std::numeric_limits<double>::infinity());
-    std::vector<double> pieces(mesh.triangleCount());
-    double const k1 = 0.7, k2 = 16, k3 = .5, k4 = 1e-2, k5 = 1;
-    for (int corner = 0; corner < mesh.cornerCount(); ++corner) {
-        int const vertex = mesh.vertex(corner);
-        double const ratio = share / errors[corner / 3];
-        pieces[corner / 3] = std::min(k2, k1 * std::pow(ratio, -1.0 / 3));
-        if (k5 * ratio < 1 && mesh.loopOf(vertex) != SectionMesh::none &&
-            angles[vertex] > 1.1 * zqf_get_pi()) {
-            double const factor =
-                std::max(k4, std::pow(k5 * ratio, k3 * angles[vertex] / (2 * zqf_get_pi())));
-            sizes[vertex] = std::min(sizes[vertex], factor * mesh.diameter(corner / 3));
+/// True if a mesh a hundred times larger has hardly narrowed the gap: rounding then outweighs refinement.
+bool hasStalled(std::vector<Round> const& rounds) {
+    Round const& last = rounds.back();
+    return std::any_of(rounds.begin(), rounds.end(), [&](Round const& earlier) {
+        return last.torsion.unknowns > 100 * earlier.torsion.unknowns && last.gap > 0.9 * earlier.gap;
+    });
+}
+
+/// The error of the centre of twist per unit of gap. It falls in step with the gap, so the way that the
+/// centre has come from coarser meshes shows how far it has yet to go. Without such a mesh, it is taken to be
+/// the radius of gyration, which is on the safe side.
+double centreErrorPerGap(std::vector<Round> const& rounds) {
+    Round const& last = rounds.back();
+    std::optional<double> steepest;
+    for (Round const& earlier : rounds)
+        if (earlier.gap > 2 * last.gap) {
+            double const way = distance(earlier.torsion.centreOfTwist, last.torsion.centreOfTwist);
+            steepest = std::max(steepest.value_or(0), way / (earlier.gap - last.gap));
         }
-    }
-    mesh.refine(pieces, sizes, maxTriangles);
+    return steepest.value_or(1);
 }
 
-std::optional<Torsion> solveAdaptively(SectionMesh mesh, double tolerance) {
-    int solved = 0;
-    for (int round = 0; round < maxRounds; ++round) {
-        solved += mesh.triangleCount();
-        if (mesh.triangleCount() >= maxTriangles || solved > maxTrianglesInAll)
+/// The first of the fewest equal steps that achieve the whole reduction.
+double nextReduction(double whole) {
+    return std::pow(whole, 1 / std::ceil(std::log(whole) / std::log(maxReduction)));
+}
+
+std::optional<Torsion> solveAdaptively(SectionMesh mesh, double accuracy) {
+    std::vector<Round> rounds;
+    int trianglesInAll = mesh.triangleCount();
+    while (mesh.triangleCount() < maxTriangles && trianglesInAll < maxTrianglesInAll &&
+           rounds.size() < maxRounds) {
+        std::optional<Solution> const solution = solveOn(mesh);
+        if (!solution)
             break;
-        for (int t = 0; t < mesh.triangleCount(); ++t)
-            if (!(mesh.area(t) > 0))
-                return std::nullopt;
-        Solution const solution = solveOn(mesh);
-        double const gap = solution.gaps.sum();
-        if (!std::isfinite(gap))
+        auto const& [torsion, gaps] = *solution;
+        double const gap = gaps.sum();
+        rounds.push_back({gap, torsion});
+        double const allowedGap = accuracy / std::max(1 / gapPerError, centreErrorPerGap(rounds));
+        if (gap <= allowedGap)
+            return torsion;
+        if (hasStalled(rounds))
             break;
-        if (gap <= tolerance * (solution.upperBound - gap))
-            return Torsion{solution.upperBound - gap / 2, solution.centreOfTwist, solution.unknowns};
-        double const goal = std::max(0.7 * tolerance * solution.upperBound, gap / 30);
-        refine(mesh, solution.gaps, goal);
+        refineForErrors(mesh, gaps, nextReduction(aimBelow * gap / allowedGap), maxTriangles);
+        trianglesInAll += mesh.triangleCount();
     }
     return std::nullopt;
 }
 
 } // namespace
 
-std::optional<Torsion> solveTorsion(Loops const& loops, double tolerance) {
-    if (!triangulateSection(loops))
+std::optional<Torsion> solveTorsion(Loops const& loops, double accuracy) {
+    std::optional<std::vector<Triangle>> const triangles = triangulateSection(loops);
+    if (!triangles)
         return std::nullopt;
     AreaMoments const moments(loops);
-    double const meanWall = static_cast<double>(2 * moments.area / perimeter(loops));
-    for (double const shortest : {1e-7 * meanWall, 0.0}) {
-        Loops const simplified = withoutShortEdges(loops, shortest);
-        auto const triangles = triangulateSection(simplified);
-        if (!triangles)
-            continue;
-        PrincipalFrame const frame(moments);
-        auto const local = solveAdaptively(SectionMesh(frame.toLocal(simplified), *triangles), tolerance);
-        if (!local)
-            break;
-        Torsion const torsion = frame.toGlobal(*local);
-        if (std::isnormal(torsion.constant))
-            return torsion;
-        break;
-    }
-    return std::nullopt;
+    PrincipalFrame const frame(moments);
+
+    auto const meanWall = static_cast<double>(2 * moments.area / perimeter(loops));
+    Loops const simplified = withoutShortEdges(loops, negligibleLength * meanWall);
+    auto const simplifiedTriangles = simplified == loops ? std::nullopt : triangulateSection(simplified);
+    std::optional<Torsion> const local =
+        solveAdaptively(simplifiedTriangles ? SectionMesh(frame.toLocal(simplified), *simplifiedTriangles)
+                                            : SectionMesh(frame.toLocal(loops), *triangles),
+                        accuracy);
+    if (!local)
+        return std::nullopt;
+    Torsion const torsion = frame.toGlobal(*local);
+    return std::isnormal(torsion.constant) ? std::optional(torsion) : std::nullopt;
 }
 
 } // namespace qarn2::functions

@@ -14,11 +14,12 @@ struct Torsion {
 ///
 /// The warping function gives an upper bound on the constant and Prandtl's stress function a lower one. Their
 /// gap is exactly the squared distance between the two stress fields (Prager and Synge, 1947), which shows
-/// where to refine. Refinement ends when the gap is within `tolerance` of the constant, and the answer is the
-/// middle of it: so the relative error is at most half the tolerance.
+/// where to refine. So the constant is certain to be within `accuracy` of the truth, relative to itself. The
+/// centre of twist is estimated to be within `accuracy` times the polar radius of gyration, which is less
+/// than half the section's diagonal.
 ///
-/// Gives nothing for a section that is not valid, or so thin or intricate that it needs more than a few
-/// seconds or several hundred megabytes.
-std::optional<Torsion> solveTorsion(Loops const& loops, double tolerance = 1e-4);
+/// Gives nothing for a section that is not valid, or so thin or intricate that it would need more than a few
+/// seconds or a gigabyte. That begins with walls below 1e-6 of its size, or some 3,000 re-entrant corners.
+std::optional<Torsion> solveTorsion(Loops const& loops, double accuracy = 1e-4);
 
 } // namespace qarn2::functions
