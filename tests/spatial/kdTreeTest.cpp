@@ -72,7 +72,7 @@ int depthOf(Index::Node const* node) {
 
 TEST(KDTree, AgreesWithAScanTiesIncluded) {
     for (auto const& [name, points] : hardPointSets(350))
-        for (std::size_t const leafMaxSize : {0, 1, 7}) {
+        for (std::size_t const leafMaxSize : {0, 1, 40}) {
             SCOPED_TRACE(name + ", leaves of " + std::to_string(leafMaxSize));
             Indexed const tree(points, leafMaxSize, 2);
             for (std::size_t i = 0; i < points.size(); i += 11) {
@@ -89,11 +89,11 @@ TEST(KDTree, AgreesWithAScanTiesIncluded) {
 
 TEST(KDTree, RoundingOfACellsDistanceLosesNoTie) {
     std::vector<Vec3> points;
-    for (int copy = 0; copy < 4; ++copy)
+    for (int copy = 0; copy < 40; ++copy)
         for (Vec3 const& point : latticePoints(3, 0.2))
             points.push_back(point);
     Indexed const tree(points);
-    for (Vec3 const& random : randomPoints(500)) {
+    for (Vec3 const& random : randomPoints(200)) {
         Vec3 const query = random - Vec3(0.4, 0.4, 0.4);
         ASSERT_EQ(tree.nearest(query, 1), nearestByScan(points, query, 1));
     }

@@ -137,6 +137,8 @@ private:
     std::vector<std::size_t> boundFinitePoints();
     bool canSearchAt(double const* place) const;
     double distance(double const* query, std::size_t point) const;
+    void offerPoints(detail::ResultSet<double>& resultSet, double const* query, std::size_t const* points,
+                     std::size_t count) const;
 
     DataAccess dataAccess_;
     std::size_t numTrees_;

@@ -15,6 +15,14 @@ namespace detail {
 /// The number of coordinates that the caller of a search hands in.
 constexpr std::size_t queryDims = 3;
 
+/// The exact search of a large tree mostly waits for memory. It takes a subtree of up to so many points as a
+/// leaf, since loading those side by side is quicker than following their nodes one after another.
+constexpr std::size_t batchSize = 16;
+
+/// For the same reason it asks early for the indices of a subtree of up to so many points.
+constexpr std::size_t prefetchSize = 128;
+constexpr std::size_t indicesPerCacheLine = 8;
+
 /// The child on the query's side of an inner node's plane, and the other.
 template <class Node>
 std::pair<Node const*, Node const*> nearAndFarChild(Node const& node, double const* query) {
@@ -46,6 +54,19 @@ double KDTreeIndex<Distance, DataAccess>::distance(double const* query, std::siz
 }
 
 template <class Distance, class DataAccess>
+void KDTreeIndex<Distance, DataAccess>::offerPoints(detail::ResultSet<double>& resultSet, double const* query,
+                                                    std::size_t const* points, std::size_t count) const {
+    std::array<double, detail::batchSize> distances;
+    for (std::size_t first = 0; first < count; first += distances.size()) {
+        std::size_t const size = std::min(distances.size(), count - first);
+        for (std::size_t i = 0; i < size; ++i)
+            distances[i] = distance(query, points[first + i]);
+        for (std::size_t i = 0; i < size; ++i)
+            resultSet.addNeighbor(points[first + i], distances[i]);
+    }
+}
+
+template <class Distance, class DataAccess>
 void KDTreeIndex<Distance, DataAccess>::knnSearch(double const* query, std::size_t k, bool allowEqual,
                                                   std::vector<std::size_t>& indices,
                                                   std::vector<double>& distances) const {
@@ -66,13 +87,14 @@ void KDTreeIndex<Distance, DataAccess>::searchLevelExact(detail::ResultSet<doubl
                                                          std::size_t tree, double epsError) const {
     if (!resultSet.isCandidate(mindist, epsError))
         return;
-    if (node->isLeaf()) {
-        for (std::size_t position = node->begin; position < node->end; ++position) {
-            std::size_t const point = treeIndices_[tree][position];
-            resultSet.addNeighbor(point, distance(query, point));
-        }
-        return;
-    }
+    std::size_t const* const points = treeIndices_[tree].data() + node->begin;
+    std::size_t const count = node->end - node->begin;
+    if (node->isLeaf() || count <= detail::batchSize)
+        return offerPoints(resultSet, query, points, count);
+    if (count <= detail::prefetchSize)
+        for (std::size_t i = 0; i < count; i += detail::indicesPerCacheLine)
+            __builtin_prefetch(points + i);
+
     auto const [nearChild, farChild] = detail::nearAndFarChild(*node, query);
     searchLevelExact(resultSet, query, nearChild, mindist, dists, tree, epsError);
 
