@@ -16,6 +16,7 @@ struct ConvexHullGraph {
 
     /// The vertex nearest to each corner of the box, the larger number winning a tie. The four top corners
     /// come first, counter-clockwise seen from above and starting at `boxMax`, then the four below them.
+    /// An entry is 0 where every squared distance overflows.
     std::vector<TracedValue<int>> cornerVertices;
 
     /// The hull's axis-aligned box.
