@@ -69,6 +69,8 @@ std::vector<Case> cases() {
                   }),
         solidCase("Cylinder", round, Both, [](Value a, Value b) { return Cylinder(a, b); }),
         solidCase("ExtrudedCircle", round, Both, [](Value a, Value b) { return Extrusion(Circle(a), b); }),
+        solidCase("Tube", round, Both,
+                  [](Value a, Value b) { return Extrusion(AnnularCircle(a, 0.2 * a), b); }),
         solidCase("ExtrudedPentagon", flat, Both,
                   [](Value a, Value b) { return Extrusion(RegularPolygon(5, a), b); }),
         solidCase("ExtrudedHook", flat, Both,

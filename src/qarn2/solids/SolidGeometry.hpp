@@ -19,7 +19,8 @@ public:
     virtual int volumeResolution_() const { return 0; }
 
     /// Adds the convex hull of points sampled from the B-rep to the graph. The B-rep must depend on no
-    /// parameter. A solid that is too flat to have a hull adds no vertices.
+    /// parameter. A solid that is too flat to have a hull adds no vertices. What a surface throws passes out,
+    /// such as `PolygonSet::UndefinedNormal` for a radius of 0, and leaves the graph as it was.
     void ConvexHull(ConvexHullGraph& graph) const;
 };
 
