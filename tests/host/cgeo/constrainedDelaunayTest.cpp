@@ -93,6 +93,18 @@ TEST(ConstrainedDelaunay, AgreesWithRayCastingOnTangledLoops) {
     }
 }
 
+TEST(ConstrainedDelaunay, AddsNoPointsToALoopThatIsCollinearButForRounding) {
+    std::mt19937 random(1);
+    for (int run = 0; run < 50; ++run) {
+        Points loop(40);
+        for (Point2& point : loop) {
+            double const along = random() / 0x1p32;
+            point = {along * std::cos(run), along * std::sin(run)};
+        }
+        EXPECT_EQ(constrainedDelaunay(loop, loopThrough(loop.size())).points.size(), loop.size());
+    }
+}
+
 TEST(ConstrainedDelaunay, NumbersCocircularPointsAlikeOnAllThreads) {
     Points points{{-1, -1}, {40, 3}, {37, 41}, {20, 7}, {-2, 40}};
     for (double x = 0; x < 40; ++x)

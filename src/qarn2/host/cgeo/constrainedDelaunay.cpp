@@ -3,7 +3,6 @@
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Exact_rational.h>
 #include <CGAL/Spatial_sort_traits_adapter_2.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
@@ -14,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <tuple>
 #include <variant>
 
 namespace qarn2::cgeo {
@@ -22,8 +22,8 @@ namespace {
 /// Bounds time and memory: n segments can cross n²/2 times.
 constexpr std::size_t maxCrossings = 250'000;
 
-/// A crossing this close to the end of a segment, relative to the coordinates, is taken to be that end.
-/// Otherwise each rounded crossing of nearly concurrent segments would cause further ones.
+/// A segment that passes this close to the end of one that it crosses, relative to the coordinates, is bent
+/// through that end. Otherwise each rounded crossing of nearly collinear or concurrent segments causes more.
 constexpr double snapDistance = 64 * std::numeric_limits<double>::epsilon();
 
 enum class Side { Unknown, Outside, Inside };
@@ -73,30 +73,32 @@ void checkClosed(std::vector<Segment> const& segments, std::vector<std::size_t> 
         throw HostError("The segments to triangulate do not form closed loops");
 }
 
-/// Where the segments ab and cd cross: computed exactly, then rounded and snapped to an end close by.
-Point crossingOf(Point const& a, Point const& b, Point const& c, Point const& d) {
-    using Exact = CGAL::Exact_rational;
-    auto const heightAboveCd = [&](Point const& p) -> Exact {
-        return (Exact(d.x()) - Exact(c.x())) * (Exact(p.y()) - Exact(c.y())) -
-               (Exact(d.y()) - Exact(c.y())) * (Exact(p.x()) - Exact(c.x()));
-    };
-    Exact const heightOfA = heightAboveCd(a);
-    Exact const t = heightOfA / (heightOfA - heightAboveCd(b));
-    auto const between = [&](Exact const& from, Exact const& to) {
-        return CGAL::to_double(Exact(from + t * (to - from)));
-    };
-    Point const crossing(between(a.x(), b.x()), between(a.y(), b.y()));
+/// The signed distance of p from the line through a and b, in a type that cannot overflow.
+long double heightAbove(Point const& a, Point const& b, Point const& p) {
+    long double const ax = a.x(), ay = a.y(), dx = b.x() - ax, dy = b.y() - ay;
+    return (dx * (p.y() - ay) - dy * (p.x() - ax)) / std::sqrt(dx * dx + dy * dy);
+}
 
-    auto const distance = [](Point const& p, Point const& q) {
-        return std::max(std::abs(p.x() - q.x()), std::abs(p.y() - q.y()));
-    };
-    Point const nearestEnd = std::min({a, b, c, d}, [&](Point const& p, Point const& q) {
-        return distance(p, crossing) < distance(q, crossing);
-    });
-    double magnitude = 0;
+/// The point through which the crossing segments ab and cd are to be led.
+Point crossingOf(Point const& a, Point const& b, Point const& c, Point const& d) {
+    double magnitude = std::numeric_limits<double>::min();
     for (Point const& end : {a, b, c, d})
-        magnitude = std::max(magnitude, distance(end, CGAL::ORIGIN));
-    return distance(nearestEnd, crossing) <= snapDistance * magnitude ? nearestEnd : crossing;
+        magnitude = std::max({magnitude, std::abs(end.x()), std::abs(end.y())});
+
+    // A segment is bent only into pieces shorter than itself, so bending comes to an end.
+    for (auto const& [end, from, to] :
+         {std::tie(a, c, d), std::tie(b, c, d), std::tie(c, a, b), std::tie(d, a, b)})
+        if (std::abs(heightAbove(from, to, end)) <= snapDistance * magnitude &&
+            CGAL::has_smaller_distance_to_point(from, end, to) &&
+            CGAL::has_smaller_distance_to_point(to, end, from))
+            return end;
+
+    long double const before = std::abs(heightAbove(c, d, a)), after = std::abs(heightAbove(c, d, b));
+    long double const t = before > 0 ? before / (before + after) : 0;
+    auto const between = [t](long double from, long double to) {
+        return static_cast<double>(from + t * (to - from));
+    };
+    return {between(a.x(), b.x()), between(a.y(), b.y())};
 }
 
 /// Cuts segments into pieces that meet only at their ends before CGAL sees them, and counts how often each

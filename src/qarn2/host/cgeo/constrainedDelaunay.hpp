@@ -31,7 +31,8 @@ void appendLoop(std::vector<Segment>& segments, std::size_t first, std::size_t c
 ///
 /// The segments must form closed loops, in any order and direction. One that is listed twice, such as the
 /// bridge of a keyhole outline, is an edge with the domain on both sides or on neither. Points may repeat,
-/// lie on segments or belong to none. Segments may overlap, cross or have no length.
+/// lie on segments or belong to none. Segments may overlap, cross or have no length. Where
+/// one crosses another within rounding of its end, it is led through that end and no point is added.
 ///
 /// Raises `HostError` for a coordinate that is not finite, a number out of range, a loop that is not closed,
 /// and segments that cross more than 250,000 times.
