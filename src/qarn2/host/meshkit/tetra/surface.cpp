@@ -1,0 +1,55 @@
+#include <qarn2/host/meshkit/self_intersections.hpp>
+#include <qarn2/host/meshkit/tetra/surface.hpp>
+
+namespace meshkit::detail::tetra {
+namespace {
+
+/// Whether every edge is run through exactly once in each direction.
+bool is_closed_and_oriented(std::vector<triangle> const& triangles) {
+    std::vector<std::uint64_t> rising, falling;
+    for (triangle const& nodes : triangles)
+        for (unsigned i = 0; i < 3; ++i) {
+            unsigned const from = nodes[i], to = nodes[(i + 1) % 3];
+            (from < to ? rising : falling).push_back(edge_key(from, to));
+        }
+    std::sort(rising.begin(), rising.end());
+    std::sort(falling.begin(), falling.end());
+    return rising == falling && std::adjacent_find(rising.begin(), rising.end()) == rising.end();
+}
+
+double enclosed_volume(std::vector<vec3> const& points, std::vector<triangle> const& triangles) {
+    vec3 const apex = points[triangles[0][0]];
+    double sum = 0;
+    for (auto const& [a, b, c] : triangles)
+        sum += dot(area_normal(points[a], points[b], points[c]), points[a] - apex);
+    return sum / 6;
+}
+
+std::vector<double> mean_edge_lengths(std::vector<vec3> const& points,
+                                      std::vector<triangle> const& triangles) {
+    std::vector<double> means(points.size());
+    std::vector<unsigned> counts(points.size());
+    for (triangle const& nodes : triangles)
+        for (unsigned i = 0; i < 3; ++i) {
+            unsigned const node = nodes[i];
+            means[node] += (norm(points[nodes[(i + 1) % 3]] - points[node]) - means[node]) / ++counts[node];
+        }
+    return means;
+}
+
+} // namespace
+
+closed_surface make_closed_surface(std::vector<vec3> points, std::vector<triangle> triangles, poller& poll) {
+    require(!triangles.empty() && is_closed_and_oriented(triangles), unfit_surface);
+    if (auto const crossings = self_intersections(points, triangles, poll, 1); !crossings.empty())
+        throw failure{crossings[0].first == crossings[0].second ? unfit_surface : self_intersection};
+    double const volume = enclosed_volume(points, triangles);
+    require(volume != 0, unfit_surface);
+    if (volume < 0)
+        for (triangle& nodes : triangles)
+            std::swap(nodes[1], nodes[2]);
+    auto sizes = mean_edge_lengths(points, triangles);
+    return {std::move(points), std::move(triangles), std::move(sizes), std::abs(volume)};
+}
+
+} // namespace meshkit::detail::tetra

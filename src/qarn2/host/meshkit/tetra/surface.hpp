@@ -1,0 +1,27 @@
+#pragma once
+
+#include <qarn2/host/meshkit/connectivity.hpp>
+#include <qarn2/host/meshkit/failure.hpp>
+#include <qarn2/host/meshkit/vec3.hpp>
+
+namespace meshkit::detail::tetra {
+
+/// The boundary of the solid to be filled: closed, facing outward and not crossing itself.
+struct closed_surface {
+    std::vector<vec3> points;
+    std::vector<triangle> triangles;
+    std::vector<double> sizes; ///< the mean length of the edges at each node; 0 at one that no triangle uses
+    double volume = 0;
+};
+
+/// Checks the triangles and turns them round if they face inward as a whole. Fails with `unfit_surface` or
+/// `self_intersection`.
+closed_surface make_closed_surface(std::vector<vec3> points, std::vector<triangle> triangles, poller& poll);
+
+/// How element sizes change with the distance from the surface.
+struct size_rule {
+    double target;
+    double gradation;
+};
+
+} // namespace meshkit::detail::tetra

@@ -1,0 +1,127 @@
+#include <qarn2/host/meshkit/tetra/delaunay.hpp>
+#include <qarn2/host/meshkit/tetra/lattice.hpp>
+#include <qarn2/host/meshkit/tetra/optimiser.hpp>
+#include <qarn2/host/meshkit/tetra/recovery.hpp>
+#include <qarn2/host/meshkit/tetra/refinement.hpp>
+#include <qarn2/host/meshkit/tetra/verification.hpp>
+#include <qarn2/host/meshkit/tetramesh.hpp>
+
+#include <unistd.h>
+
+namespace meshkit::tetramesh {
+namespace {
+
+using namespace detail;
+using namespace detail::tetra;
+
+/// The most tetrahedra that can be numbered and that the machine's memory holds.
+double tet_limit() {
+    constexpr double bytes_per_tet = 150, numbered = no_index / 8;
+    double const memory =
+        static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGE_SIZE));
+    return memory > 0 ? std::min(numbered, memory / bytes_per_tet) : numbered;
+}
+
+/// Scales by a power of two, which is exact, so that no measure overflows or underflows at any scale.
+class normalisation {
+public:
+    explicit normalisation(mesher::data_type const& data) {
+        double largest = 0;
+        for (std::size_t t = 0; t < data.triangles.cols(); ++t)
+            for (unsigned corner = 0; corner < 3; ++corner)
+                for (unsigned axis = 0; axis < 3; ++axis)
+                    largest = std::max(largest, std::abs(data.positions(axis, data.triangles(corner, t))));
+        std::frexp(largest, &exponent_);
+    }
+
+    double applied(double length) const { return std::ldexp(length, -exponent_); }
+    vec3 applied(vec3 const& p) const { return {applied(p.x), applied(p.y), applied(p.z)}; }
+    vec3 undone(vec3 const& p) const {
+        return {std::ldexp(p.x, exponent_), std::ldexp(p.y, exponent_), std::ldexp(p.z, exponent_)};
+    }
+
+private:
+    int exponent_ = 0;
+};
+
+/// The Delaunay mesh of the surface's nodes and the lattice's. Extends `sizes` by the latter.
+tet_mesh starting_mesh(closed_surface const& surface, size_rule const& rule, std::vector<double>& sizes,
+                       poller& poll) {
+    require(lattice_tet_count(surface.volume, rule.target) < tet_limit(), too_many_elements);
+    auto points = surface.points;
+    auto const lattice = bulk_lattice(surface, rule, poll);
+    points.insert(points.end(), lattice.begin(), lattice.end());
+    sizes.resize(points.size(), rule.target);
+    poll.reach(0.1);
+    return delaunay_mesh(std::move(points), sizes, poll);
+}
+
+tet_mesh fill(closed_surface const& surface, size_rule const& rule, bool may_add_nodes, poller& poll) {
+    std::vector<double> sizes = surface.sizes;
+    tet_mesh mesh = may_add_nodes ? starting_mesh(surface, rule, sizes, poll)
+                                  : delaunay_mesh(surface.points, sizes, poll);
+    poll.reach(0.4);
+
+    auto const splits = recover_boundary(mesh, surface.triangles, poll);
+    sizes.resize(mesh.node_count());
+    for (auto const& [node, divided] : splits)
+        sizes[node] = (sizes[divided[0][0]] + sizes[divided[0][1]]) / 2;
+    poll.reach(0.5);
+
+    if (may_add_nodes)
+        refine(mesh, std::move(sizes), rule, tet_limit(), poll);
+    poll.reach(0.6);
+
+    undo_splits(mesh, splits, poll);
+    optimise(mesh, may_add_nodes, poll);
+    poll.reach(0.95);
+    require(fills_exactly(mesh, surface), meshing_failed);
+    return mesh;
+}
+
+/// Installs the given nodes, the new ones that are in use, and the tetrahedra.
+void install(tet_mesh const& mesh, normalisation const& scale, mesher::data_type& data) {
+    auto points = to_points(data.positions);
+    std::vector<unsigned> numbers(mesh.node_count());
+    for (unsigned node = 0; node < mesh.node_count(); ++node) {
+        numbers[node] = node < data.positions.cols() ? node : static_cast<unsigned>(points.size());
+        if (node >= data.positions.cols() && mesh.tet_at(node) != no_index)
+            points.push_back(scale.undone(mesh.point(node)));
+    }
+    std::vector<unsigned> corners;
+    corners.reserve(4 * std::size_t{mesh.tet_bound()});
+    for (unsigned tet = 0; tet < mesh.tet_bound(); ++tet)
+        if (mesh.is_alive(tet))
+            for (unsigned node : mesh.nodes(tet))
+                corners.push_back(numbers[node]);
+    dense2D<unsigned> const tetrahedra(4, std::move(corners));
+    data.positions = to_positions(points);
+    data.tetrahedra = tetrahedra;
+}
+
+} // namespace
+
+void mesher::run(data_type& data) const {
+    data.tetrahedra = {};
+    data.error_code = run_guarded([&] {
+        require(settings.target_size >= 0 && settings.gradation >= 0, bad_settings);
+        require(valid_positions(data.positions) && valid_elements(data.triangles, 3, data.positions.cols()),
+                bad_input);
+        poller poll(settings.interrupt);
+        poll.reach(0);
+
+        normalisation const scale(data);
+        auto points = to_points(data.positions);
+        for (vec3& point : points)
+            point = scale.applied(point);
+        auto const surface = make_closed_surface(std::move(points), to_elements<3>(data.triangles), poll);
+        double const target = settings.target_size > 0
+                                  ? scale.applied(settings.target_size)
+                                  : *std::max_element(surface.sizes.begin(), surface.sizes.end());
+        auto const mesh = fill(surface, {target, settings.gradation}, !settings.boundary_nodes_only, poll);
+        poll.reach(1);
+        install(mesh, scale, data);
+    });
+}
+
+} // namespace meshkit::tetramesh
