@@ -241,9 +241,7 @@ void fitted_mesh::flip_pending(flips allowed) {
 
 /// Leaves the hosts alone, which tell the facet.
 bool fitted_mesh::flip_in_facet(unsigned h) {
-    vec3 const &left = mesh_.position(mesh_.apex(h)), &right = mesh_.position(mesh_.apex(mesh_.twin(h)));
-    if (!faces_like({mesh_.start(h), right, left}, host_at(h)) ||
-        !faces_like({mesh_.end(h), left, right}, host_at(h)) || !mesh_.can_flip(h))
+    if (!faces_like(mesh_.flipped_points(h), host_at(h)) || !faces_like(mesh_.flipped_points(mesh_.twin(h)), host_at(h)) || !mesh_.can_flip(h))
         return false;
     mesh_.flip(h);
     return true;

@@ -64,6 +64,13 @@ unsigned half_edge_mesh::valence(unsigned v) const {
     return count;
 }
 
+unsigned half_edge_mesh::lines_at(unsigned v) const {
+    unsigned count = 0;
+    for (unsigned const h : edges_at(v))
+        count += on_line(h);
+    return count;
+}
+
 void half_edge_mesh::link(unsigned h, unsigned twin, unsigned line) {
     for (auto const& [one, other] : {std::pair(h, twin), std::pair(twin, h)})
         if (one != no_index) {

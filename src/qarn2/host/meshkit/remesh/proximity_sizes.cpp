@@ -17,10 +17,6 @@ double size_for_width(double width, size_rules const& rules) {
     return std::max({largest_aspect * width, rules.minimum / 2, rules.target / 16});
 }
 
-size_source covering(corner_points const& points, double size) {
-    return {centroid(points), 0.6 * longest_side(points), size};
-}
-
 /// Looks across the triangle of a feature edge for another feature.
 void size_strip(fitted_mesh const& fitted, unsigned h, std::vector<size_source>& sources) {
     half_edge_mesh const& mesh = fitted.mesh();
@@ -113,8 +109,8 @@ void proximity_sizer::size_wall(fitted_mesh const& fitted, unsigned t,
             distance_to_facing_wall(below.position, normal, sag > 0 ? 1 : -1, 2 * std::abs(sag));
         size = std::min(size, fitted.edge_size(3 * t) * std::max(0.3, std::sqrt(room / (4 * std::abs(sag)))));
     }
-    if (size < present)
-        sources.push_back(covering(points, size));
+    size = std::max(size, size_for_width(0, rules));
+if (size < present) sources.push_back(covering(points, size));
 }
 
 std::vector<size_source> proximity_sizer::demands(fitted_mesh const& fitted) const {
@@ -130,11 +126,6 @@ std::vector<size_source> proximity_sizer::demands(fitted_mesh const& fitted) con
                 size_strip(fitted, h, sources);
     }
     return sources;
-}
-
-size_source finer_than(fitted_mesh const& fitted, unsigned t) {
-    corner_points const points = fitted.mesh().points(t);
-    return covering(points, std::min(longest_side(points), fitted.edge_size(3 * t)) / 2);
 }
 
 } // namespace meshkit::detail::remesh

@@ -22,7 +22,4 @@ private:
     double material_side_ = 0; ///< -1 where the normals point outward, 1 where inward, 0 for an open surface
 };
 
-/// A source that halves the size round a triangle.
-size_source finer_than(fitted_mesh const& fitted, unsigned t);
-
 } // namespace meshkit::detail::remesh

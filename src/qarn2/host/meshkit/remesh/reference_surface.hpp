@@ -5,6 +5,9 @@
 
 namespace meshkit::detail::remesh {
 
+/// The mark of a feature edge until its line has been traced.
+inline constexpr unsigned untraced = no_index - 1;
+
 /// A chain of feature edges from one corner to the next, or round to the same one.
 struct feature_line {
     std::vector<unsigned> vertices;
@@ -31,14 +34,14 @@ struct reference_surface {
     partition facets{};          ///< the flat pieces of the patches
     std::vector<bool> flat{};    ///< for each triangle: feature lines surround its facet
     std::vector<bool> corner{};  ///< for each vertex: it has to stay
-    std::vector<bool> tip{};     ///< for each vertex: the surface comes to a point there, like a cone
     std::vector<feature_line> lines{};
 
     /// The normal of the triangle to the left of a half-edge.
     vec3 const& normal_at(unsigned h) const { return normals[mesh.triangle_of(h)]; }
 
-    /// Whether the surface bends at an edge that is not a border.
-    bool is_fold(unsigned h) const { return facets.at(h) != facets.at(mesh.twin(h)); }
+    /// Whether the surface bends at an edge that is no feature edge.
+    bool is_smooth_fold(unsigned h) const { return !mesh.on_line(h) && facets.at(h) != facets.at(mesh.twin(h)); }
+
     double fold_angle(unsigned h) const { return angle_between(normal_at(h), normal_at(mesh.twin(h))); }
 
     /// The point nearest to p that is found by walking downhill from a triangle without crossing a feature

@@ -20,13 +20,16 @@ struct stretch {
 class shape_sizer {
 public:
     shape_sizer(reference_surface const& surface, size_rules const& rules, poller& poll)
-        : surface_(surface), mesh_(surface.mesh), rules_(rules), poll_(poll) {}
+        : surface_(surface), mesh_(surface.mesh), rules_(rules), poll_(poll) {
+        for (unsigned v = 0; v < mesh_.vertex_slots(); ++v)
+            like_tip_.push_back(is_like_tip(v));
+    }
 
     std::vector<size_source> run() {
         for (feature_line const& line : surface_.lines)
             size_line(line);
         for (unsigned const h : mesh_.edges())
-            if (!mesh_.on_line(h) && surface_.is_fold(h))
+            if (surface_.is_smooth_fold(h))
                 size_fold(h);
         return std::move(sources_);
     }
@@ -93,12 +96,20 @@ private:
         }
     }
 
+    /// Whether a vertex is a corner, or more folds meet there than in a grid of quadrilaterals.
+    bool is_like_tip(unsigned v) const {
+        unsigned folds = 0;
+        for (unsigned const h : mesh_.edges_at(v))
+            folds += surface_.is_smooth_fold(h);
+        return surface_.corner[v] || folds > (mesh_.lines_at(v) > 0 ? 2 : 4);
+    }
+
     /// A cone asks for ever smaller elements towards its tip, so close to a tip the size stays as it is.
     void size_fold(unsigned h) {
         double const length = mesh_.length(h);
         double const tip_zone = std::min(length / 2, 3 * std::max(rules_.minimum, rules_.target / 8));
-        double const first = surface_.tip[mesh_.from(h)] ? tip_zone : 0;
-        double const last = surface_.tip[mesh_.to(h)] ? length - tip_zone : length;
+        double const first = like_tip_[mesh_.from(h)] ? tip_zone : 0;
+        double const last = like_tip_[mesh_.to(h)] ? length - tip_zone : length;
         demand_along(mesh_.start(h), mesh_.end(h), [&](double along) {
             vec3 const p = between(mesh_.start(h), mesh_.end(h), std::clamp(along, first, last) / length);
             return size_for(section(h, p) + section(mesh_.twin(h), p));
@@ -128,7 +139,7 @@ private:
             at = crossing;
             normal = unit(smooth_normal(exit));
             if (mesh_.on_line(exit) ||
-                (surface_.is_fold(exit) && (length > rules_.target || dot(normal, first_normal) < enough)))
+                (surface_.is_smooth_fold(exit) && (length > rules_.target || dot(normal, first_normal) < enough)))
                 break;
             h = mesh_.twin(exit);
         }
@@ -139,6 +150,7 @@ private:
     half_edge_mesh const& mesh_;
     size_rules rules_;
     poller& poll_;
+    std::vector<bool> like_tip_;
     std::vector<size_source> sources_;
 };
 

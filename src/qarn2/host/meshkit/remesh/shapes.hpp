@@ -43,6 +43,11 @@ inline vec3 area_normal(corner_points const& t) {
     return detail::area_normal(t[0], t[1], t[2]);
 }
 
+/// The angle at the first corner.
+inline double corner_angle(corner_points const& t) {
+    return angle_between(t[1] - t[0], t[2] - t[0]);
+}
+
 inline vec3 centroid(corner_points const& t) {
     return t[0] + ((t[1] - t[0]) + (t[2] - t[0])) / 3;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <qarn2/host/meshkit/remesh/box_tree.hpp>
+#include <qarn2/host/meshkit/remesh/shapes.hpp>
 
 namespace meshkit::detail::remesh {
+
+/// The longest that an edge should be, in multiples of the size wanted there.
+inline constexpr double longest_edge = 1.45;
 
 /// The settings that bear on sizes, made consistent and in the units of the cleaned input.
 struct size_rules {
@@ -18,6 +22,10 @@ struct size_source {
     double radius = 0;
     double size = 0;
 };
+
+inline size_source covering(corner_points const& points, double size) {
+    return {centroid(points), 0.6 * longest_side(points), size};
+}
 
 /// The edge length wanted at each point of space: the target, or the least that any source allows.
 class size_field {

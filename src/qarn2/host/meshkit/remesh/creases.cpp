@@ -1,0 +1,102 @@
+#include <qarn2/host/meshkit/remesh/creases.hpp>
+
+namespace meshkit::detail::remesh {
+namespace {
+
+/// Between facets that are not both triangles, a fold this strong is shape wherever it is.
+constexpr double strong_bend = 25 * degree;
+
+/// Coordinates that have been through single precision make folds below this.
+constexpr double faint_bend = 1e-4;
+
+class crease_finder {
+public:
+    crease_finder(reference_surface& surface, double element_size)
+        : surface_(surface), mesh_(surface.mesh), large_(large_piece * element_size), facets_(surface.facets.count) {
+        for (unsigned t = 0; t < mesh_.triangle_slots(); ++t) {
+            facet& owner = facets_[surface.facets.part_of[t]];
+            owner.triangles.push_back(t);
+            owner.area += norm(area_normal(mesh_.points(t))) / 2;
+for (unsigned const h : mesh_.sides(t))
+if (mesh_.on_line(h) || surface.is_smooth_fold(h)) owner.perimeter += mesh_.length(h);
+        }
+        for (unsigned v = 0; v < mesh_.vertex_slots(); ++v)
+            anchored_.push_back(surface.corner[v] || mesh_.lines_at(v) > 0);
+    }
+
+    void mark_all() {
+        mark_folds(0, [](unsigned) { return true; });
+    }
+
+    void mark_evident() {
+        mark_folds(faint_bend, [&](unsigned h) { return is_crease(h); });
+        partition const regions = parts_between_lines(mesh_);
+        std::vector<unsigned> facet_count(regions.count);
+        for (facet const& f : facets_)
+            ++facet_count[regions.part_of[f.triangles.front()]];
+        mark_folds(faint_bend, [&](unsigned h) { return facet_count[regions.at(h)] <= few_pieces; });
+    }
+
+private:
+    struct facet {
+        std::vector<unsigned> triangles;
+        double area = 0;
+double perimeter = 0;
+    };
+
+    template <class Test>
+    void mark_folds(double least_angle, Test const& test) {
+        for (unsigned const h : mesh_.edges())
+            if (surface_.is_smooth_fold(h) && surface_.fold_angle(h) >= least_angle && test(h))
+                mesh_.set_line(h, untraced);
+    }
+
+    bool is_crease(unsigned h) const {
+        facet const &left = facets_[surface_.facets.at(h)], &right = facets_[surface_.facets.at(mesh_.twin(h))];
+        double const angle = surface_.fold_angle(h);
+        bool const even = are_alike(left.area, right.area);
+        bool const triangles = left.triangles.size() == 1 && right.triangles.size() == 1;
+unsigned const a = mesh_.from(h), b = mesh_.to(h);
+bool const like_prism_or_pyramid = anchored_[a] && anchored_[b] && (!triangles || surface_.corner[a] || surface_.corner[b]);
+if (like_prism_or_pyramid && (angle > polygon_bend || !even)) return true;
+if (triangles) return is_broad_triangle(left) && is_broad_triangle(right);
+        if (angle < tessellation_bend && even)
+            return false;
+        return angle > strong_bend || reaches_far(left, h) || reaches_far(right, h);
+    }
+
+    /// Doubly curved faces are tessellated into triangles, so more is asked of those.
+    bool is_broad_triangle(facet const& f) const {
+        corner_points const points = mesh_.points(f.triangles.front());
+        return !is_degenerate(points, 2 * large_) && shape_of(points) > std::sin(15 * degree);
+    }
+
+    /// Whether a facet extends far from a fold, and not merely as a narrow ring does.
+bool reaches_far(facet const& f, unsigned h) const {
+if (4 * f.area < large_ * f.perimeter) return false;
+        vec3 const along = unit(mesh_.end(h) - mesh_.start(h));
+        for (unsigned const t : f.triangles)
+            for (vec3 const& p : mesh_.points(t))
+                if (norm(cross(along, p - mesh_.start(h))) > large_)
+                    return true;
+        return false;
+    }
+
+    reference_surface const& surface_;
+    half_edge_mesh& mesh_;
+    double large_;
+    std::vector<facet> facets_;
+    std::vector<bool> anchored_; ///< for each vertex: it is a tip, or on a sharp or hard edge
+};
+
+} // namespace
+
+void mark_creases(reference_surface& surface, feature_rules const& rules) {
+    crease_finder finder(surface, rules.element_size);
+    if (rules.keep_all_bends)
+        finder.mark_all();
+    else
+        finder.mark_evident();
+}
+
+} // namespace meshkit::detail::remesh

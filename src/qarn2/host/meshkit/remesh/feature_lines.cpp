@@ -1,0 +1,87 @@
+#include <qarn2/host/meshkit/remesh/feature_lines.hpp>
+
+namespace meshkit::detail::remesh {
+namespace {
+
+bool lines_make_corner(half_edge_mesh const& mesh, unsigned v, double sharp_bend) {
+    std::vector<vec3> directions;
+    for (unsigned const h : mesh.edges_at(v))
+        if (mesh.on_line(h))
+            directions.push_back(mesh.position(mesh.other_end(h, v)) - mesh.position(v));
+    if (directions.size() != 2)
+        return !directions.empty();
+    return angle_between(-directions[0], directions[1]) > sharp_bend;
+}
+
+/// Follows untraced feature edges from a corner to the next corner.
+feature_line trace_line(reference_surface& surface, unsigned v, unsigned h) {
+    half_edge_mesh& mesh = surface.mesh;
+    feature_line line{{v}, {mesh.position(v)}, {0}};
+    while (true) {
+        mesh.set_line(h, static_cast<unsigned>(surface.lines.size()));
+        v = mesh.other_end(h, v);
+        line.vertices.push_back(v);
+        line.points.push_back(mesh.position(v));
+        line.arcs.push_back(line.length() + mesh.length(h));
+        if (surface.corner[v])
+            return line;
+        for (unsigned const onward : mesh.edges_at(v))
+            if (mesh.line(onward) == untraced)
+                h = onward;
+    }
+}
+
+/// A loop without a corner gets one, to begin at.
+void trace_lines(reference_surface& surface) {
+    half_edge_mesh& mesh = surface.mesh;
+    surface.lines.clear();
+    for (unsigned const h : mesh.edges())
+        if (mesh.on_line(h))
+            mesh.set_line(h, untraced);
+    for (bool const from_corners : {true, false})
+        for (unsigned v = 0; v < mesh.vertex_slots(); ++v)
+            for (unsigned const h : mesh.edges_at(v))
+                if (mesh.line(h) == untraced && (surface.corner[v] || !from_corners)) {
+                    surface.corner[v] = true;
+                    surface.lines.push_back(trace_line(surface, v, h));
+                }
+}
+
+/// The places in a line's list of points at which it is not straight, with its two ends.
+std::vector<std::size_t> bends_of(feature_line const& line, double noise) {
+    std::vector<std::size_t> bends{0};
+    for (std::size_t i = 1; i + 1 < line.points.size(); ++i)
+        if (distance_to_segment(line.points[i], line.points[bends.back()], line.points[i + 1]) > noise)
+            bends.push_back(i);
+    bends.push_back(line.points.size() - 1);
+    return bends;
+}
+
+/// A mild bend is shape beside a long straight piece, or on a line with few bends.
+void mark_mild_corners(reference_surface& surface, feature_rules const& rules) {
+    for (feature_line const& line : surface.lines) {
+        auto const bends = bends_of(line, surface.noise);
+        for (std::size_t i = 1; i + 1 < bends.size(); ++i) {
+            vec3 const before = line.points[bends[i]] - line.points[bends[i - 1]];
+            vec3 const after = line.points[bends[i + 1]] - line.points[bends[i]];
+            bool const even =
+                angle_between(before, after) < tessellation_bend && are_alike(norm(before), norm(after));
+            bool const large = std::max(norm(before), norm(after)) > large_piece * rules.element_size;
+            if (rules.keep_all_bends || bends.size() - 1 <= few_pieces || (large && !even))
+                surface.corner[line.vertices[bends[i]]] = true;
+        }
+    }
+}
+
+} // namespace
+
+void find_feature_lines(reference_surface& surface, feature_rules const& rules) {
+    for (unsigned v = 0; v < surface.mesh.vertex_slots(); ++v)
+        if (lines_make_corner(surface.mesh, v, std::min(rules.sharp_angle, polygon_bend)))
+            surface.corner[v] = true;
+    trace_lines(surface);
+    mark_mild_corners(surface, rules);
+    trace_lines(surface);
+}
+
+} // namespace meshkit::detail::remesh

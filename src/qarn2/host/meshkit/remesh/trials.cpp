@@ -1,0 +1,104 @@
+#include <qarn2/host/meshkit/remesh/front.hpp>
+#include <qarn2/host/meshkit/remesh/even_out.hpp>
+#include <qarn2/host/meshkit/remesh/optimise_angles.hpp>
+#include <qarn2/host/meshkit/remesh/proximity_sizes.hpp>
+#include <qarn2/host/meshkit/remesh/resample.hpp>
+#include <qarn2/host/meshkit/remesh/shape_sizes.hpp>
+#include <qarn2/host/meshkit/self_intersections.hpp>
+#include <qarn2/host/meshkit/remesh/trials.hpp>
+
+namespace meshkit::detail::remesh {
+namespace {
+
+/// A mesh of this many vertices takes a few gigabytes to make.
+constexpr double most_vertices = 1e7;
+
+/// What fine details may add, beyond a multiple of the vertices that the target size alone would give.
+constexpr double spare_vertices = 1.5e6;
+
+/// How often the mesh may be made anew for thin walls and narrow faces, and how often for faults.
+constexpr int most_refinements = 3;
+constexpr int most_repairs = 3;
+
+/// With more of its triangles at fault than this fraction, a mesh has a fault that no local repair mends.
+constexpr double widespread = 0.02;
+
+unsigned vertex_budget(clean_input const& input, double target) {
+    double twice_area = 0;
+    for (auto const& [a, b, c] : input.triangles)
+        twice_area += norm(area_normal({input.points[a], input.points[b], input.points[c]}));
+    double const expected = twice_area / (std::sqrt(3.0) * target * target);
+    require(expected < most_vertices, too_many_elements);
+    return static_cast<unsigned>(input.points.size() +
+                                 std::min(2 * most_vertices, 8 * expected + spare_vertices));
+}
+
+new_mesh number(half_edge_mesh const& mesh, clean_input const& input) {
+    new_mesh result{input.points, {}, {}};
+    std::vector<unsigned> nodes(mesh.vertex_slots());
+    for (unsigned v = 0; v < mesh.vertex_slots(); ++v) {
+        nodes[v] = mesh.node(v);
+        if (mesh.has_vertex(v) && nodes[v] == no_index) {
+            nodes[v] = static_cast<unsigned>(result.points.size());
+            result.points.push_back(mesh.position(v));
+        }
+    }
+    for (unsigned t = 0; t < mesh.triangle_slots(); ++t)
+        if (mesh.has_triangle(t)) {
+            auto const [a, b, c] = mesh.corners(t);
+            result.triangles.push_back({nodes[a], nodes[b], nodes[c]});
+            result.hosts.push_back(mesh.host(t));
+        }
+    return result;
+}
+
+/// Sources that halve the size round each triangle that crosses another or is too long.
+std::vector<size_source> repairs(new_mesh const& mesh, size_field const& sizes, poller& poll) {
+    std::vector<bool> crosses(mesh.triangles.size());
+    for (auto const& [a, b] : self_intersections(mesh.points, mesh.triangles, poll, crosses.size()))
+        crosses[a] = crosses[b] = true;
+    std::vector<size_source> sources;
+    for (std::size_t t = 0; t < crosses.size(); ++t) {
+        auto const [a, b, c] = mesh.triangles[t];
+        corner_points const points{mesh.points[a], mesh.points[b], mesh.points[c]};
+        double const length = longest_side(points);
+        if (crosses[t] || length > 1.5 * sizes.rules().target)
+            sources.push_back(covering(points, std::min(length, sizes.at(centroid(points))) / 2));
+    }
+    return sources;
+}
+
+} // namespace
+
+std::optional<new_mesh> mesh_by_trials(clean_input const& input, reference_surface const& surface,
+                                       size_rules const& rules, bool optimise, poller& poll) {
+    unsigned const budget = vertex_budget(input, rules.target);
+    proximity_sizer const proximity(surface);
+    size_field sizes(rules);
+    sizes.add(shape_sizes(surface, rules, poll));
+
+    for (int trial = 0, repairs_made = 0; repairs_made <= most_repairs; ++trial) {
+        fitted_mesh fitted(surface, sizes, budget, poll);
+        resample(fitted);
+        advance_front(fitted);
+        std::vector<size_source> demands;
+        if (trial < most_refinements)
+            demands = proximity.demands(fitted);
+        if (demands.empty()) {
+            even_out(fitted);
+            if (optimise)
+                optimise_angles(fitted);
+            new_mesh result = number(fitted.mesh(), input);
+            demands = repairs(result, sizes, poll);
+            if (demands.empty())
+                return result;
+            if (demands.size() > widespread * result.triangles.size())
+                break;
+            ++repairs_made;
+        }
+        sizes.add(demands);
+    }
+    return std::nullopt;
+}
+
+} // namespace meshkit::detail::remesh

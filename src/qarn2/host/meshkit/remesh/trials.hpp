@@ -1,0 +1,24 @@
+#pragma once
+
+#include <qarn2/host/meshkit/failure.hpp>
+#include <qarn2/host/meshkit/remesh/clean_input.hpp>
+#include <qarn2/host/meshkit/remesh/reference_surface.hpp>
+#include <qarn2/host/meshkit/remesh/size_field.hpp>
+
+#include <optional>
+
+namespace meshkit::detail::remesh {
+
+/// A finished mesh, in the units of the cleaned input, whose points come first under their own numbers.
+struct new_mesh {
+    std::vector<vec3> points;
+    std::vector<triangle> triangles;
+    std::vector<unsigned> hosts; ///< for each triangle, one of the reference surface in the same patch
+};
+
+/// Meshes the surface. Some needs show only in a mesh, such as thin walls and triangles that cross, so it is
+/// made anew with smaller sizes there until it is valid. Gives nothing where that seems hopeless.
+std::optional<new_mesh> mesh_by_trials(clean_input const& input, reference_surface const& surface,
+                                       size_rules const& rules, bool optimise, poller& poll);
+
+} // namespace meshkit::detail::remesh
