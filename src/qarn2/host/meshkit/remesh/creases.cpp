@@ -12,13 +12,15 @@ constexpr double faint_bend = 1e-4;
 class crease_finder {
 public:
     crease_finder(reference_surface& surface, double element_size)
-        : surface_(surface), mesh_(surface.mesh), large_(large_piece * element_size), facets_(surface.facets.count) {
+        : surface_(surface), mesh_(surface.mesh), large_(large_piece * element_size),
+          facets_(surface.facets.count) {
         for (unsigned t = 0; t < mesh_.triangle_slots(); ++t) {
             facet& owner = facets_[surface.facets.part_of[t]];
             owner.triangles.push_back(t);
             owner.area += norm(area_normal(mesh_.points(t))) / 2;
-for (unsigned const h : mesh_.sides(t))
-if (mesh_.on_line(h) || surface.is_smooth_fold(h)) owner.perimeter += mesh_.length(h);
+            for (unsigned const h : mesh_.sides(t))
+                if (mesh_.on_line(h) || surface.is_smooth_fold(h))
+                    owner.perimeter += mesh_.length(h);
         }
         for (unsigned v = 0; v < mesh_.vertex_slots(); ++v)
             anchored_.push_back(surface.corner[v] || mesh_.lines_at(v) > 0);
@@ -41,7 +43,7 @@ private:
     struct facet {
         std::vector<unsigned> triangles;
         double area = 0;
-double perimeter = 0;
+        double perimeter = 0;
     };
 
     template <class Test>
@@ -52,14 +54,18 @@ double perimeter = 0;
     }
 
     bool is_crease(unsigned h) const {
-        facet const &left = facets_[surface_.facets.at(h)], &right = facets_[surface_.facets.at(mesh_.twin(h))];
+        facet const &left = facets_[surface_.facets.at(h)],
+                    &right = facets_[surface_.facets.at(mesh_.twin(h))];
         double const angle = surface_.fold_angle(h);
         bool const even = are_alike(left.area, right.area);
         bool const triangles = left.triangles.size() == 1 && right.triangles.size() == 1;
-unsigned const a = mesh_.from(h), b = mesh_.to(h);
-bool const like_prism_or_pyramid = anchored_[a] && anchored_[b] && (!triangles || surface_.corner[a] || surface_.corner[b]);
-if (like_prism_or_pyramid && (angle > polygon_bend || !even)) return true;
-if (triangles) return is_broad_triangle(left) && is_broad_triangle(right);
+        unsigned const a = mesh_.from(h), b = mesh_.to(h);
+        bool const like_prism_or_pyramid =
+            anchored_[a] && anchored_[b] && (!triangles || surface_.corner[a] || surface_.corner[b]);
+        if (like_prism_or_pyramid && (angle > polygon_bend || !even))
+            return true;
+        if (triangles)
+            return is_broad_triangle(left) && is_broad_triangle(right);
         if (angle < tessellation_bend && even)
             return false;
         return angle > strong_bend || reaches_far(left, h) || reaches_far(right, h);
@@ -72,8 +78,9 @@ if (triangles) return is_broad_triangle(left) && is_broad_triangle(right);
     }
 
     /// Whether a facet extends far from a fold, and not merely as a narrow ring does.
-bool reaches_far(facet const& f, unsigned h) const {
-if (4 * f.area < large_ * f.perimeter) return false;
+    bool reaches_far(facet const& f, unsigned h) const {
+        if (4 * f.area < large_ * f.perimeter)
+            return false;
         vec3 const along = unit(mesh_.end(h) - mesh_.start(h));
         for (unsigned const t : f.triangles)
             for (vec3 const& p : mesh_.points(t))

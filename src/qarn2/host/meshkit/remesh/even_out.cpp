@@ -34,7 +34,14 @@ void collapse_short_edges(fitted_mesh& fitted) {
     }
 }
 
-/// Moves each free vertex to the mean of its neighbours.
+double worst_shape(half_edge_mesh const& mesh, unsigned v, vec3 const& position) {
+    double worst = 1;
+    for (unsigned const h : mesh.leaving(v))
+        worst = std::min(worst, shape_of({position, mesh.end(h), mesh.position(mesh.apex(h))}));
+    return worst;
+}
+
+/// Moves each free vertex to the mean of its neighbours, unless that spoils a triangle.
 void smooth(fitted_mesh& fitted) {
     half_edge_mesh const& mesh = fitted.mesh();
     for (unsigned v = 0; v < mesh.vertex_slots(); ++v) {
@@ -47,13 +54,17 @@ void smooth(fitted_mesh& fitted) {
             pull += mesh.end(h) - mesh.start(h);
             ++count;
         }
-        if (auto const to = fitted.place_near(v, mesh.position(v) + pull / count))
+        auto const to = fitted.place_near(v, mesh.position(v) + pull / count);
+        if (!to)
+            continue;
+        double const worst = worst_shape(mesh, v, to->position);
+        if (worst > std::sin(45 * degree) || worst > worst_shape(mesh, v, mesh.position(v)))
             fitted.move(v, *to);
     }
 }
 
-/// How many more triangles the start of a half-edge has than would make their angles 60 degrees. Where feature
-/// edges meet there, only the triangles between the nearest two count.
+/// How many more triangles the start of a half-edge has than would make their angles 60 degrees. Where
+/// feature edges meet there, only the triangles between the nearest two count.
 double excess_triangles(fitted_mesh const& fitted, unsigned h) {
     half_edge_mesh const& mesh = fitted.mesh();
     if (fitted.role_of(mesh.from(h)) == fitted_mesh::role::free)
@@ -79,9 +90,10 @@ void flip_for_valences(fitted_mesh& fitted) {
         fitted.tick();
         unsigned const g = mesh.twin(h);
         double const losers = excess_triangles(fitted, h) + excess_triangles(fitted, g);
-        double const gainers = excess_triangles(fitted, mesh.previous(h)) + excess_triangles(fitted, mesh.previous(g));
-        if (losers - gainers > 2.1 &&
-            std::min(shape_of(mesh.flipped_points(h)), shape_of(mesh.flipped_points(g))) > std::sin(20 * degree))
+        double const gainers =
+            excess_triangles(fitted, mesh.previous(h)) + excess_triangles(fitted, mesh.previous(g));
+        if (losers - gainers > 2.1 && std::min(shape_of(mesh.flipped_points(h)),
+                                               shape_of(mesh.flipped_points(g))) > std::sin(20 * degree))
             fitted.flip(h);
     }
 }

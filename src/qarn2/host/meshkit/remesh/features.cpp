@@ -32,14 +32,14 @@ partition flat_facets(reference_surface const& surface) {
     });
 }
 
-/// At a tip the normals spread widely, or much further than the single folds there account for. Needs a vertex without feature edges.
+/// At a tip the normals spread widely, or much further than the single folds there account for. Needs a
+/// vertex without feature edges.
 bool is_tip(reference_surface const& surface, unsigned v) {
     half_edge_mesh const& mesh = surface.mesh;
     vec3 mean;
     double strongest_fold = 0, spread = 0;
     for (unsigned const h : mesh.leaving(v)) {
-        mean += corner_angle(mesh.points_from(h)) *
-                surface.normal_at(h);
+        mean += corner_angle(mesh.points_from(h)) * surface.normal_at(h);
         strongest_fold = std::max(strongest_fold, surface.fold_angle(h));
     }
     for (unsigned const h : mesh.leaving(v))

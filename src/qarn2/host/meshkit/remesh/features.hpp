@@ -8,9 +8,9 @@ namespace meshkit::detail::remesh {
 
 /// Finds the patches, the feature lines and the corners of a surface.
 ///
-/// Feature lines run along borders, hard edges, sharp edges and creases, which are milder folds that belong to
-/// the shape. Corners are the hard nodes, the tips of cones, and the vertices where lines end, meet or truly
-/// bend. Fails with `bad_input` for a hard edge that is no edge of the surface.
+/// Feature lines run along borders, hard edges, sharp edges and creases, which are milder folds that belong
+/// to the shape. Corners are the hard nodes, the tips of cones, and the vertices where lines end, meet or
+/// truly bend. Fails with `bad_input` for a hard edge that is no edge of the surface.
 reference_surface find_features(clean_input const& input, feature_rules const& rules);
 
 } // namespace meshkit::detail::remesh

@@ -182,7 +182,8 @@ bool fitted_mesh::flip(unsigned h) {
 
 bool fitted_mesh::move(unsigned v, place const& to) {
     for (unsigned const h : mesh_.leaving(v))
-        if (!faces_like({to.position, mesh_.end(h), mesh_.position(mesh_.apex(h))}, host_at(h)))
+        if (!faces_like({to.position, mesh_.end(h), mesh_.position(mesh_.apex(h))}, host_at(h)) &&
+            !fan_fits(mesh_.next(h), to.position))
             return false;
     mesh_.move(v, to.position);
     vertices_[v].arc = to.arc;
@@ -241,7 +242,8 @@ void fitted_mesh::flip_pending(flips allowed) {
 
 /// Leaves the hosts alone, which tell the facet.
 bool fitted_mesh::flip_in_facet(unsigned h) {
-    if (!faces_like(mesh_.flipped_points(h), host_at(h)) || !faces_like(mesh_.flipped_points(mesh_.twin(h)), host_at(h)) || !mesh_.can_flip(h))
+    if (!faces_like(mesh_.flipped_points(h), host_at(h)) ||
+        !faces_like(mesh_.flipped_points(mesh_.twin(h)), host_at(h)) || !mesh_.can_flip(h))
         return false;
     mesh_.flip(h);
     return true;

@@ -63,7 +63,7 @@ public:
     bool collapse(unsigned h, unsigned removed, double longest = infinity);
     bool flip(unsigned h);
 
-    /// Trusts the hosts that the triangles have, so `refresh` is due before the vertex has gone far.
+    /// Leaves the size and the hosts as they are, so `refresh` is due before the vertex has gone far.
     bool move(unsigned v, place const& to);
 
     /// Finds anew the size at a vertex and the hosts round it, or everywhere.

@@ -21,7 +21,9 @@ public:
             placed_.push_back(fitted.role_of(v) != role::free);
     }
 
-    void run() {
+    void run(std::vector<unsigned> const& seeds) {
+        for (unsigned const v : seeds)
+            settle(v);
         for (unsigned const h : mesh_.edges())
             if (mesh_.on_line(h))
                 enqueue(h);
@@ -175,8 +177,8 @@ private:
 
 } // namespace
 
-void advance_front(fitted_mesh& fitted) {
-    front(fitted).run();
+void advance_front(fitted_mesh& fitted, std::vector<unsigned> const& seeds) {
+    front(fitted).run(seeds);
 }
 
 } // namespace meshkit::detail::remesh

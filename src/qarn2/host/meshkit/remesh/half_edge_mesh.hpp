@@ -62,8 +62,10 @@ public:
     corner_points points_from(unsigned h) const { return {start(h), end(h), position(apex(h))}; }
     corner_points points(unsigned t) const { return points_from(3 * t); }
 
-/// The corners of the triangle that a flip would leave at the start of the half-edge.
-corner_points flipped_points(unsigned h) const { return {start(h), position(apex(twin(h))), position(apex(h))}; }
+    /// The corners of the triangle that a flip would leave at the start of the half-edge.
+    corner_points flipped_points(unsigned h) const {
+        return {start(h), position(apex(twin(h))), position(apex(h))};
+    }
 
     /// The number of the point that a vertex was made from, or `no_index` if it is new or has moved.
     unsigned node(unsigned v) const { return vertices_[v].node; }
@@ -72,7 +74,7 @@ corner_points flipped_points(unsigned h) const { return {start(h), position(apex
     unsigned line(unsigned h) const { return half_edges_[h].line; }
     bool on_line(unsigned h) const { return line(h) != no_index; }
     unsigned lines_at(unsigned v) const; ///< the number of feature edges there
-void set_line(unsigned h, unsigned line) { link(h, twin(h), line); }
+    void set_line(unsigned h, unsigned line) { link(h, twin(h), line); }
 
     unsigned host(unsigned t) const { return hosts_[t]; }
     void set_host(unsigned t, unsigned host) { hosts_[t] = host; }

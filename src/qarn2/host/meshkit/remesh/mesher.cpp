@@ -41,7 +41,8 @@ void install(data_type& data, new_mesh const& mesh, partition const& patches, cl
         input_patches[input.sources[t]] = patches.part_of[t];
     for (std::size_t t = 0; t < mesh.hosts.size(); ++t)
         output_patches[t] = patches.part_of[mesh.hosts[t]];
-    data = {to_positions(points), to_table(mesh.triangles), data.hard_nodes, data.hard_edges, input_patches, output_patches};
+    data = {to_positions(points), to_table(mesh.triangles), data.hard_nodes, data.hard_edges, input_patches,
+            output_patches};
 }
 
 void run(settings_type const& settings, data_type& data) {

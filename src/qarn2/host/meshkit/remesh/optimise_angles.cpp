@@ -5,7 +5,8 @@ namespace {
 
 constexpr int sweeps = 8;
 
-/// The sine of 25 degrees. To be rid of a worse triangle, edges may outgrow their size up to the target's limit.
+/// The sine of 25 degrees. To be rid of a worse triangle, edges may outgrow their size up to the target's
+/// limit.
 constexpr double poor_shape = 0.42;
 
 /// How bad a triangle is: nearly linear in its smallest angle while that is good, and steep below 40 degrees.
@@ -29,7 +30,8 @@ public:
         for (unsigned const h : mesh.leaving(v))
             rim_.emplace_back(mesh.end(h), mesh.position(mesh.apex(h)));
         for (unsigned const h : mesh.edges_at(v)) {
-            double const length = mesh.length(h), reach = std::max(length, longest_edge * fitted.edge_size(h));
+            double const length = mesh.length(h),
+                         reach = std::max(length, longest_edge * fitted.edge_size(h));
             spokes_.push_back({mesh.position(mesh.other_end(h, v)), (1 + 1e-9) * reach * reach});
             shortest_ = std::min(shortest_, length);
         }
@@ -68,7 +70,8 @@ std::vector<vec3> freedoms(fitted_mesh const& fitted, unsigned v) {
             directions.push_back(unit(mesh.position(mesh.other_end(h, v)) - mesh.position(v)));
     }
     if (directions.empty()) {
-        vec3 const y = unit(cross(normal, mesh.end(*mesh.leaving(v)) - mesh.position(v))), x = unit(cross(y, normal));
+        vec3 const y = unit(cross(normal, mesh.end(*mesh.leaving(v)) - mesh.position(v))),
+                   x = unit(cross(y, normal));
         for (vec3 const& direction : {x, 0.5 * x + 0.866 * y, 0.5 * x - 0.866 * y})
             directions.insert(directions.end(), {direction, -direction});
     }
@@ -98,7 +101,10 @@ bool optimise_vertex(fitted_mesh& fitted, unsigned v, star& around) {
     if (best == initial)
         return false;
     auto const to = fitted.place_near(v, p);
-    return to && around.mean_cost(to->position) < initial && fitted.move(v, *to) && best < initial - 1e-3;
+    if (!to || around.mean_cost(to->position) >= initial || !fitted.move(v, *to))
+        return false;
+    fitted.refresh(v);
+    return best < initial - 1e-3;
 }
 
 void flip_for_angles(fitted_mesh& fitted) {

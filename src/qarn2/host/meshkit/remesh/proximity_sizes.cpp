@@ -9,8 +9,11 @@ constexpr double largest_aspect = 2.5;
 /// A demand is made only if it is below this fraction of the present size, as it costs a new mesh.
 constexpr double worth_demanding = 0.8;
 
-/// The cosine of 30 degrees. Sides that open more widely make a wedge that smaller elements don't improve.
-constexpr double facing = 0.866;
+/// Sides that open more widely than this make a wedge, whose elements are no better for being smaller.
+constexpr double wall_opening = 10 * degree;
+
+/// Sides that open more widely than this stay clear of each other at any size that curvature allows.
+constexpr double crossing_opening = 30 * degree;
 
 /// The size for something thin that is also long, and so could ask for any number of elements.
 double size_for_width(double width, size_rules const& rules) {
@@ -69,10 +72,14 @@ proximity_sizer::proximity_sizer(reference_surface const& surface) : surface_(su
     material_side_ = !closed ? 0 : volume > 0 ? -1 : 1;
 }
 
-double proximity_sizer::distance_to_facing_wall(vec3 const& origin, vec3 const& normal, double side,
-                                                double limit) const {
+/// The distance to a part of the surface that faces the other way, to within the angle `opening`. It is
+/// sought along the normal, or against it for a negative reach, and is infinite where there is none within
+/// reach.
+double proximity_sizer::clearance(surface_point const& from, double reach, double opening) const {
     half_edge_mesh const& mesh = surface_.mesh;
-    vec3 const direction = side * normal;
+    vec3 const &origin = from.position, &normal = surface_.normals[from.triangle];
+    vec3 const direction = reach > 0 ? normal : -normal;
+    double const limit = std::abs(reach), facing = std::cos(opening);
     double const found = triangles_.minimum(
         limit, [&](box_tree::bounds const& group) { return entry_distance(origin, direction, group.box); },
         [&](unsigned t) {
@@ -100,17 +107,17 @@ void proximity_sizer::size_wall(fitted_mesh const& fitted, unsigned t,
 
     double size = infinity;
     if (material_side_ != 0 && size_for_width(0, rules) < present)
-        size = size_for_width(
-            distance_to_facing_wall(below.position, normal, material_side_, present / largest_aspect), rules);
+        size =
+            size_for_width(clearance(below, material_side_ * present / largest_aspect, wall_opening), rules);
 
     // A triangle that cuts across a curved face must leave most of the room to the next wall.
     if (double const sag = dot(centre - below.position, normal); std::abs(sag) > surface_.noise) {
-        double const room =
-            distance_to_facing_wall(below.position, normal, sag > 0 ? 1 : -1, 2 * std::abs(sag));
+        double const room = clearance(below, 2 * sag, crossing_opening);
         size = std::min(size, fitted.edge_size(3 * t) * std::max(0.3, std::sqrt(room / (4 * std::abs(sag)))));
     }
     size = std::max(size, size_for_width(0, rules));
-if (size < present) sources.push_back(covering(points, size));
+    if (size < present)
+        sources.push_back(covering(points, size));
 }
 
 std::vector<size_source> proximity_sizer::demands(fitted_mesh const& fitted) const {

@@ -15,7 +15,7 @@ public:
 
 private:
     void size_wall(fitted_mesh const& fitted, unsigned t, std::vector<size_source>& sources) const;
-    double distance_to_facing_wall(vec3 const& origin, vec3 const& normal, double side, double limit) const;
+    double clearance(surface_point const& from, double reach, double opening) const;
 
     reference_surface const& surface_;
     box_tree triangles_;

@@ -40,7 +40,9 @@ struct reference_surface {
     vec3 const& normal_at(unsigned h) const { return normals[mesh.triangle_of(h)]; }
 
     /// Whether the surface bends at an edge that is no feature edge.
-    bool is_smooth_fold(unsigned h) const { return !mesh.on_line(h) && facets.at(h) != facets.at(mesh.twin(h)); }
+    bool is_smooth_fold(unsigned h) const {
+        return !mesh.on_line(h) && facets.at(h) != facets.at(mesh.twin(h));
+    }
 
     double fold_angle(unsigned h) const { return angle_between(normal_at(h), normal_at(mesh.twin(h))); }
 

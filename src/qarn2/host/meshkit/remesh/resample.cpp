@@ -1,5 +1,7 @@
 #include <qarn2/host/meshkit/remesh/resample.hpp>
 
+#include <set>
+
 namespace meshkit::detail::remesh {
 namespace {
 
@@ -37,14 +39,18 @@ public:
     explicit resampler(fitted_mesh& fitted)
         : fitted_(fitted), mesh_(fitted.mesh()), surplus_(mesh_.vertex_slots(), false) {}
 
-    void run() {
+    std::vector<unsigned> run() {
         for (feature_line const& line : fitted_.surface().lines)
             plan_cuts(line);
         fitted_.make_delaunay(flips::within_facets);
         while (subdivide()) {
         }
         fitted_.refresh();
+        for (unsigned v = 0; v < fitted_.surface().mesh.vertex_slots(); ++v)
+            if (fitted_.role_of(v) == role::corner && mesh_.lines_at(v) == 0)
+                choose_ring(v);
         coarsen();
+        return {rings_.begin(), rings_.end()};
     }
 
 private:
@@ -92,6 +98,22 @@ private:
                fitted_.relative_length(h) > 1.3;
     }
 
+    /// Picks neighbours of a tip at even angles, if it has many to pick from.
+    void choose_ring(unsigned tip) {
+        double whole = 0;
+        for (unsigned const h : mesh_.leaving(tip))
+            whole += corner_angle(mesh_.points_from(h));
+        double const count = std::max(3.0, std::round(whole / (55 * degree)));
+        if (mesh_.valence(tip) < 4 * count)
+            return;
+        double done = 0, chosen = 0;
+        for (unsigned const h : mesh_.leaving(tip)) {
+            if (done >= whole * chosen / count && chosen++ < count)
+                rings_.insert(mesh_.to(h));
+            done += corner_angle(mesh_.points_from(h));
+        }
+    }
+
     /// Takes the shortest edges first, so that the mesh coarsens evenly.
     void coarsen() {
         constexpr double final_limit = 0.7;
@@ -105,7 +127,7 @@ private:
     bool is_surplus(unsigned v) const { return v < surplus_.size() && surplus_[v]; }
 
     bool remove(unsigned v, unsigned h) {
-        if (fitted_.role_of(v) != role::free && !is_surplus(v))
+        if (fitted_.role_of(v) == role::free ? rings_.count(v) > 0 : !is_surplus(v))
             return false;
         unsigned const kept = mesh_.other_end(h, v);
         if (!fitted_.collapse(h, v, is_surplus(v) ? infinity : 1.6))
@@ -134,12 +156,13 @@ private:
     half_edge_mesh const& mesh_;
     std::vector<std::vector<double>> cuts_;
     std::vector<bool> surplus_;
+    std::set<unsigned> rings_;
 };
 
 } // namespace
 
-void resample(fitted_mesh& fitted) {
-    resampler(fitted).run();
+std::vector<unsigned> resample(fitted_mesh& fitted) {
+    return resampler(fitted).run();
 }
 
 } // namespace meshkit::detail::remesh

@@ -138,8 +138,8 @@ private:
             length += distance(at, crossing);
             at = crossing;
             normal = unit(smooth_normal(exit));
-            if (mesh_.on_line(exit) ||
-                (surface_.is_smooth_fold(exit) && (length > rules_.target || dot(normal, first_normal) < enough)))
+            if (mesh_.on_line(exit) || (surface_.is_smooth_fold(exit) &&
+                                        (length > rules_.target || dot(normal, first_normal) < enough)))
                 break;
             h = mesh_.twin(exit);
         }

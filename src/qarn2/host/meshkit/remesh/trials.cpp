@@ -1,11 +1,11 @@
-#include <qarn2/host/meshkit/remesh/front.hpp>
 #include <qarn2/host/meshkit/remesh/even_out.hpp>
+#include <qarn2/host/meshkit/remesh/front.hpp>
 #include <qarn2/host/meshkit/remesh/optimise_angles.hpp>
 #include <qarn2/host/meshkit/remesh/proximity_sizes.hpp>
 #include <qarn2/host/meshkit/remesh/resample.hpp>
 #include <qarn2/host/meshkit/remesh/shape_sizes.hpp>
-#include <qarn2/host/meshkit/self_intersections.hpp>
 #include <qarn2/host/meshkit/remesh/trials.hpp>
+#include <qarn2/host/meshkit/self_intersections.hpp>
 
 namespace meshkit::detail::remesh {
 namespace {
@@ -79,8 +79,7 @@ std::optional<new_mesh> mesh_by_trials(clean_input const& input, reference_surfa
 
     for (int trial = 0, repairs_made = 0; repairs_made <= most_repairs; ++trial) {
         fitted_mesh fitted(surface, sizes, budget, poll);
-        resample(fitted);
-        advance_front(fitted);
+        advance_front(fitted, resample(fitted));
         std::vector<size_source> demands;
         if (trial < most_refinements)
             demands = proximity.demands(fitted);
