@@ -163,8 +163,10 @@ TEST(Torsion, NeedsFewUnknownsForAnIBeam) {
 }
 
 TEST(Torsion, GivesUpOnWhatDoublesCannotResolve) {
-    double const t = 1e-12;
+    double const t = 1e-9;
     EXPECT_FALSE(solveTorsion({{{0, 0}, {1, 0}, {1, t}, {t, t}, {t, 1}, {0, 1}}}));
+    EXPECT_FALSE(
+        solveTorsion({rectangleLoop(0, 0, 1, 1), rectangleLoop(1e-14, 1e-14, 1 - 1e-14, 1 - 1e-14)}));
     EXPECT_FALSE(solveTorsion({rectangleLoop(0, 0, 1e100, 1e100)}));
     EXPECT_FALSE(solveTorsion({rectangleLoop(0, 0, 1e-100, 1e-100)}));
 }

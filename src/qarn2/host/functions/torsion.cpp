@@ -25,6 +25,10 @@ constexpr double maxReduction = 60;
 /// would put needles into the mesh; the last point of a computed circle is often 1e-16 from the first.
 constexpr double negligibleLength = 1e-7;
 
+/// The least mean wall thickness, as a part of the perimeter. The bounds hold for the mesh's coordinates, and
+/// the rounding of those would falsify a thinner wall unnoticed.
+constexpr double thinnestWall = 1e-11;
+
 using Field = QuadraticElements::Field;
 using Function = QuadraticElements::Function;
 using Boundary = QuadraticElements::Boundary;
@@ -186,9 +190,11 @@ std::optional<Torsion> solveTorsion(Loops const& loops, double accuracy) {
     if (!triangles)
         return std::nullopt;
     AreaMoments const moments(loops);
-    PrincipalFrame const frame(moments);
-
     auto const meanWall = static_cast<double>(2 * moments.area / perimeter(loops));
+    if (meanWall < thinnestWall * perimeter(loops))
+        return std::nullopt;
+
+    PrincipalFrame const frame(moments);
     Loops const simplified = withoutShortEdges(loops, negligibleLength * meanWall);
     auto const simplifiedTriangles = simplified == loops ? std::nullopt : triangulateSection(simplified);
     std::optional<Torsion> const local =
