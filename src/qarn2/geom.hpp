@@ -21,6 +21,11 @@
 #include <qarn2/host/math/bestFitPlane3D.hpp>
 #include <qarn2/host/runtime/Message.hpp>
 #include <qarn2/host/runtime/interrupt.hpp>
+#include <qarn2/meshing/BrepVolumeMesher.hpp>
+#include <qarn2/meshing/MBMeshFileWriter.hpp>
+#include <qarn2/meshing/generateBrepMesh.hpp>
+#include <qarn2/meshing/hardPoints.hpp>
+#include <qarn2/meshing/triangulatedBrep.hpp>
 #include <qarn2/sections/AnnularCircle.hpp>
 #include <qarn2/sections/AnnularRectangle.hpp>
 #include <qarn2/sections/CShape.hpp>

@@ -1,0 +1,115 @@
+#include <qarn2/host/meshkit/tools.hpp>
+#include <qarn2/meshing/BrepVolumeMesher.hpp>
+#include <qarn2/meshing/faceTables.hpp>
+
+namespace qarn2::geom {
+
+BrepVolumeMesher::BrepVolumeMesher(std::shared_ptr<BRep const> brep, double param)
+    : BrepMesher(std::move(brep), param) {}
+
+BrepVolumeMesher::BrepVolumeMesher(BRep const& brep, double param) : BrepMesher(brep, param) {}
+
+bool BrepVolumeMesher::generateMesh(std::shared_ptr<MBMesh>& mesh) {
+    if (!brep_->isTriangulated())
+        return false;
+    initializeDerivedData();
+    if (!GenerateSurfaceMesh())
+        return false;
+
+    bool filled = fillSurface();
+    for (int retry = 0; !filled && retry < maxRetries; ++retry)
+        filled = GenerateDownsizedSurfaceMesh() && fillSurface();
+    if (!filled || !buildMeshSidesets())
+        return false;
+
+    if (!isLinear() &&
+        meshkit::tools3d::convert_TH4(tetData_.positions, tetData_.tetrahedra, 1, 0, 0, {}, {}) < 0)
+        return false;
+    buildOutputTetMesh(mesh);
+    return true;
+}
+
+void BrepVolumeMesher::initializeDerivedData() {
+    tetMesher_ = {};
+    tetData_.clear();
+    sideSets_.clear();
+    boundaryFaces_.clear();
+    faceMap_.clear();
+}
+
+bool BrepVolumeMesher::GenerateSurfaceMesh() {
+    surfaceMesher_ = std::make_shared<BrepSurfaceMesher>(brep_, param);
+    surfaceMesher_->trackedGeomFaceIds = trackedGeomFaceIds;
+    surfaceMesher_->setHmax(hmax_);
+    surfaceMesher_->setHmin(hmin_);
+    surfaceMesher_->setHgrad(hgrad_);
+    bool const meshed =
+        surfaceMesher_->generateMeshForTet(tetData_.positions, tetData_.triangles, surfaceHmax_, faceMap_);
+    extent = surfaceMesher_->extent;
+    return meshed;
+}
+
+bool BrepVolumeMesher::fillSurface() {
+    setTetMesherControls();
+    return generateVolumeMesh();
+}
+
+void BrepVolumeMesher::setTetMesherControls() {
+    auto& settings = tetMesher_.settings;
+    settings.target_size = hmax_ != 0 ? hmax_ : surfaceHmax_;
+    settings.gradation = gradation();
+    settings.boundary_nodes_only = false;
+    settings.interrupt = pollHostInterrupt;
+}
+
+bool BrepVolumeMesher::generateVolumeMesh() {
+    tetMesher_.run(tetData_);
+    return hasVolumeMeshFailure();
+}
+
+bool BrepVolumeMesher::hasVolumeMeshFailure() const {
+    int const code = tetData_.error_code;
+    return !(code == -200 || code == -199 || (code >= -109 && code <= -100));
+}
+
+bool BrepVolumeMesher::GenerateDownsizedSurfaceMesh() {
+    tetData_.clear();
+    faceMap_.clear();
+    return surfaceMesher_ && surfaceMesher_->generateDownsizedMeshForTet(
+                                 tetData_.positions, tetData_.triangles, surfaceHmax_, faceMap_);
+}
+
+bool BrepVolumeMesher::buildMeshSidesets() {
+    auto const& tetrahedra = tetData_.tetrahedra;
+    constexpr auto type = meshkit::tetrahedron4;
+    meshkit::dense2D<unsigned> neighbours, boundary;
+    meshkit::dense1D<unsigned> codes;
+    unsigned divisor = 0;
+    if (meshkit::tools::get_neighbors(tetrahedra, type, false, neighbours) < 0 ||
+        meshkit::tools::get_mesh_boundaries(tetrahedra, neighbours, type, boundary) < 0 ||
+        meshkit::tools::get_mesh_bounding_elements(tetrahedra, neighbours, type, codes, divisor) < 0)
+        return false;
+
+    auto const trackedFacePositions = detail::firstPositions(trackedGeomFaceIds);
+    sideSets_.assign(trackedGeomFaceIds.size(), {});
+    boundaryFaces_.clear();
+    boundaryFaces_.reserve(codes.size());
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        auto const side = boundaryFaces_.emplace_back(codes[i] / divisor, codes[i] % divisor);
+        // The tetrahedral mesher keeps the surface's triangles and the numbers of their nodes.
+        if (auto const tracked = faceMap_.find(faceKey(boundary, i)); tracked != faceMap_.end())
+            sideSets_[trackedFacePositions.at(tracked->second)].push_back(side);
+    }
+    return true;
+}
+
+void BrepVolumeMesher::buildOutputTetMesh(std::shared_ptr<MBMesh>& mesh) const {
+    ElementShape const shape = isLinear() ? Tet4 : Tet10;
+    auto const data = std::make_shared<MeshDataWrapper const>(tetData_.positions, tetData_.tetrahedra);
+    auto const associativity = std::make_shared<MBMeshAssociativity const>(
+        trackedGeomFaceIds, sideSets_, std::make_shared<NodeAccessor>(data),
+        std::make_shared<ElementAccessor>(data, shape), shape);
+    mesh = std::make_shared<MBMesh>(data, associativity, boundaryFaces_, shape);
+}
+
+} // namespace qarn2::geom
