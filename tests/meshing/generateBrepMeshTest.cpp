@@ -1,0 +1,118 @@
+#include "meshingInputs.hpp"
+
+#include <dlfcn.h>
+#include <gmock/gmock.h>
+#include <support/meshResults.hpp>
+#include <support/threads.hpp>
+
+namespace {
+
+using namespace qarn2::geom;
+using namespace qarn2::test;
+using testing::ElementsAre;
+
+double const notANumber = std::numeric_limits<double>::quiet_NaN();
+
+auto fieldsOf(BrepMeshResult const& r) {
+    return std::tie(r.numNodes, r.numElements, r.activeHmax, r.activeHmin, r.sizeRatio, r.nodes, r.elements,
+                    r.elementQuality, r.trackedFaceNodes, r.hardPointNodes, r.graphicsNodes,
+                    r.graphicsNormals);
+}
+
+BrepMeshResult const usedRecord{-1, -1, -1, -1, -1, {-1}, {-1}, {-1}, {{-1}}, {-1}, {-1}, {-1}};
+
+MeshRequest coarse(bool volumeMesh, std::vector<int> const& trackedFaces = {},
+                   std::vector<double> const& hardPoints = {}) {
+    MeshRequest request{volumeMesh, true, trackedFaces, hardPoints};
+    request.hmax = 0.4;
+    return request;
+}
+
+void expectRefused(char const* what, BRep const& brep, MeshRequest const& request) {
+    BrepMeshResult result = usedRecord;
+    EXPECT_FALSE(generateMesh(brep, request, result)) << what;
+    EXPECT_TRUE(fieldsOf(result) == fieldsOf(usedRecord)) << what;
+}
+
+TEST(GenerateBrepMesh, IsExportedUnderItsPlainName) {
+    EXPECT_EQ(dlsym(RTLD_DEFAULT, "generateBrepMesh"), reinterpret_cast<void*>(&::generateBrepMesh));
+    EXPECT_EQ(dlsym(RTLD_DEFAULT, "testHardPoint"), reinterpret_cast<void*>(&::testHardPoint));
+}
+
+TEST(GenerateBrepMesh, AppendsToTheRecordAndReplacesOnlyQualitiesAndTrackedNodes) {
+    auto const brick = triangulated(Brick());
+    MeshRequest request = coarse(true, {3, 1}, {1, 1, 1});
+    BrepMeshResult expected, result = usedRecord;
+    ASSERT_TRUE(generateMesh(*brick, request, expected) && generateMesh(*brick, request, result));
+    for (auto* const list : {&expected.nodes, &expected.elements, &expected.hardPointNodes,
+                             &expected.graphicsNodes, &expected.graphicsNormals})
+        list->insert(list->begin(), -1);
+    EXPECT_TRUE(fieldsOf(result) == fieldsOf(expected));
+
+    request = coarse(true);
+    request.graphics = false;
+    result = usedRecord;
+    ASSERT_TRUE(generateMesh(*brick, request, result));
+    EXPECT_THAT(result.trackedFaceNodes, ElementsAre(ElementsAre(-1)));
+    EXPECT_THAT(result.graphicsNodes, ElementsAre(-1));
+    EXPECT_THAT(result.graphicsNormals, ElementsAre(-1));
+}
+
+TEST(GenerateBrepMesh, ReportsTheSizesInForce) {
+    auto const brick = triangulated(Brick({1, 4, 8}));
+    BrepMeshResult r;
+    ASSERT_TRUE(generateBrepMesh(*brick, {}, {}, false, true, false, &r, 2, -1, 0, notANumber));
+    EXPECT_THAT((std::array{r.activeHmax, r.activeHmin, r.sizeRatio}),
+                ElementsAre(0.04 * 9, 0.02 * 9, 0.0625));
+    ASSERT_TRUE(generateBrepMesh(*brick, {}, {}, true, true, false, &r, 4, 1.5, 0.5, 0.3));
+    EXPECT_THAT((std::array{r.activeHmax, r.activeHmin, r.sizeRatio}), ElementsAre(1.5, 1.5, 0.125));
+    ASSERT_TRUE(generateBrepMesh(*triangulated(Plane()), {}, {}, false, true, false, &r, 0, 0.5, 0.25, 0));
+    EXPECT_THAT((std::array{r.activeHmax, r.activeHmin, r.sizeRatio}), ElementsAre(0.5, 0.25, 0));
+}
+
+TEST(GenerateBrepMesh, RefusesWithTheRecordUntouched) {
+    auto const brick = triangulated(Brick());
+    PolygonSet quadrilaterals(strip(0, 1).vertices(), {{0, 1, 2, 3}});
+    quadrilaterals.merge(PolygonSet(strip(1, 2).vertices(), {{0, 1, 2, 3}}));
+    PolygonSet const missingVertex(strip(0, 1).vertices(), std::vector<Vec3>(), {{0, 1, 2}, {0, 2, 4}});
+    // Its vertices are 0.15 apart, and the merge tolerance there is 0.3.
+    auto const distantSphere = triangulated(Sphere(1.0));
+    distantSphere->transform(Transform3_T<Traced>({2e5, 0, 0}));
+
+    for (bool const volume : {false, true}) {
+        SCOPED_TRACE(volume ? "volume" : "surface");
+        expectRefused("no surfaces", BRep(), coarse(volume));
+        expectRefused("no triangles", meshBrep({PolygonSet()}), coarse(volume));
+        expectRefused("not triangulated", *Brick().brep(), coarse(volume));
+        expectRefused("quadrilaterals", meshBrep({quadrilaterals}), coarse(volume));
+        expectRefused("a missing vertex", meshBrep({missingVertex, strip(1, 2)}), coarse(volume));
+        expectRefused("deformed by merging", *distantSphere, coarse(volume));
+        expectRefused("flattened by merging", *triangulated(Brick({1, 1, 1e-6})), coarse(volume));
+        expectRefused("a face too many", *brick, coarse(volume, {0, 6}));
+        expectRefused("a negative face", *brick, coarse(volume, {-1}));
+        expectRefused("half a hard point", *brick, coarse(volume, {}, {0, 0, 0, 1}));
+        expectRefused("a hard point that is not finite", *brick, coarse(volume, {}, {0, notANumber, 0}));
+        EXPECT_FALSE(generateBrepMesh(*brick, {}, {}, volume, true, false, nullptr, 0, 0, 0, 0));
+        PendingInterrupt const interrupt;
+        expectRefused("interrupted", *brick, {volume});
+    }
+}
+
+TEST(GenerateBrepMesh, APlacementMustBeBound) {
+    auto const brick = triangulated(Brick());
+    brick->transform(Transform3_T<Traced>({TracedValue<double>::parameter("x"), 0.0, 0.0}));
+    BrepMeshResult result = usedRecord;
+    EXPECT_THROW(generateMesh(*brick, coarse(true), result), qarn2::Exception);
+    EXPECT_TRUE(fieldsOf(result) == fieldsOf(usedRecord));
+}
+
+TEST(GenerateBrepMesh, ThreadsShareOneBrep) {
+    auto const brick = triangulated(Brick());
+    std::vector<BrepMeshResult> results(3);
+    runOnThreads(3, [&](int i) { generateMesh(*brick, coarse(true, {0}, {1, 1, 1}), results[i]); });
+    EXPECT_GT(results[0].numElements, 0);
+    for (auto const& result : results)
+        EXPECT_TRUE(fieldsOf(result) == fieldsOf(results[0]));
+}
+
+} // namespace

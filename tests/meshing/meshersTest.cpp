@@ -1,0 +1,174 @@
+#include "meshingInputs.hpp"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace qarn2::geom;
+using namespace qarn2::test;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Not;
+
+std::vector<double> numbersOf(MBMesh const& mesh) {
+    std::vector<double> numbers;
+    mesh.nodeAccessor()->toVector(numbers);
+    mesh.elementAccessor(0)->toVector(numbers);
+    return numbers;
+}
+
+Vec3 hardPointIn(MBMesh const& mesh, std::size_t id) {
+    return mesh.nodeAccessor()->nodePosition(mesh.getAssociativity()->getHardPointNodeMap().at(id));
+}
+
+/// The unit square, with vertex 4 inside it.
+BRep squareWithInnerVertex() {
+    return meshBrep({{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.3, 0.4, 0}},
+                      {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}}}});
+}
+
+TEST(Meshers, SortThreeKeepsEqualValues) {
+    BrepSurfaceMesher const mesher(BRep(), 0);
+    for (auto const& sorted : {std::vector<std::size_t>{3, 5, 7}, {2, 5, 5}, {1, 1, 2}}) {
+        auto given = sorted, found = sorted;
+        do {
+            mesher.SortThree(given[0], given[1], given[2], found[0], found[1], found[2]);
+            EXPECT_EQ(found, sorted);
+        } while (std::next_permutation(given.begin(), given.end()));
+    }
+}
+
+TEST(Meshers, FacetsOfAllSurfacesShareOneNumbering) {
+    BrepSurfaceMesher mesher(meshBrep({strip(-2000, 0), strip(0.001, 1)}), 0);
+    meshkit::dense2D<double> positions;
+    meshkit::dense2D<unsigned> triangles;
+    double tolerance = 0;
+    auto const corners = [&] {
+        return std::vector(triangles.data(), triangles.data() + 3 * triangles.cols());
+    };
+    ASSERT_TRUE(mesher.setupBRepFacetData(positions, triangles, tolerance));
+    EXPECT_THAT(corners(), ElementsAre(0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7));
+    EXPECT_TRUE(isNear(mesher.extent, {2001, 1, 0}));
+    EXPECT_DOUBLE_EQ(tolerance, 0.003);
+
+    ASSERT_TRUE(mesher.mergeFacetData(positions, triangles, tolerance));
+    EXPECT_THAT(corners(), ElementsAre(0, 1, 2, 0, 2, 3, 1, 4, 5, 1, 5, 2));
+    EXPECT_EQ(positions.cols(), 6u);
+}
+
+TEST(Meshers, MergingJoinsFacetsAcrossItsChunks) {
+    constexpr unsigned count = 250'000;
+    meshkit::dense2D<double> positions(3, 3 * count);
+    meshkit::dense2D<unsigned> triangles(3, count);
+    for (unsigned node = 0; node < 3 * count; ++node) {
+        triangles(node % 3, node / 3) = node;
+        positions(node % 3, node) = 1;
+    }
+    ASSERT_TRUE(BrepSurfaceMesher(BRep(), 0).mergeFacetData(positions, triangles, 1e-6));
+    EXPECT_EQ(positions.cols(), 3u);
+    EXPECT_EQ(triangles.cols(), count);
+}
+
+TEST(Meshers, RetryWithSmallerSizesOnlyWhenNoneIsSet) {
+    PendingInterrupt const everyRunFails;
+    BrepSurfaceMesher mesher(triangulated(Rectangle({6, 8})), 0);
+    std::shared_ptr<MBMesh> mesh;
+    EXPECT_FALSE(mesher.generateMesh(mesh));
+    EXPECT_DOUBLE_EQ(mesher.activeHmax(), 0.4 * 0.9 * 0.9 * 0.9);
+    EXPECT_DOUBLE_EQ(mesher.activeHmin(), 0.2 * 0.75 * 0.75 * 0.75);
+
+    mesher.setHgrad(0.3);
+    EXPECT_FALSE(mesher.generateMesh(mesh));
+    EXPECT_DOUBLE_EQ(mesher.activeHmax(), 0.4);
+    EXPECT_DOUBLE_EQ(mesher.activeHmin(), 0.2);
+    EXPECT_EQ(mesh, nullptr);
+}
+
+TEST(Meshers, ARetryKeepsHardPointsAndTrackedFaces) {
+    BRep brep = squareWithInnerVertex();
+    brep.addSurface(MeshSurface(strip(1, 2)));
+    BrepSurfaceMesher mesher(brep, 0);
+    mesher.setFaceHardPoints({4});
+    mesher.trackedGeomFaceIds = {1};
+    meshkit::dense2D<double> positions;
+    meshkit::dense2D<unsigned> triangles;
+    double first = 0, second = 0;
+    BrepMesher::FaceMap faceMap;
+    ASSERT_TRUE(mesher.generateMeshForTet(positions, triangles, first, faceMap));
+    faceMap.clear();
+    ASSERT_TRUE(mesher.generateDownsizedMeshForTet(positions, triangles, second, faceMap));
+    EXPECT_DOUBLE_EQ(second, 0.9 * first);
+
+    NodeAccessor const nodes(std::make_shared<MeshDataWrapper>(positions, triangles));
+    EXPECT_TRUE(isNear(nodes.nodePosition(4), {0.3, 0.4, 0}));
+    double area = 0;
+    for (auto const& [key, face] : faceMap) {
+        Vec3 const corner = nodes.nodePosition(key.get<0>());
+        area += (nodes.nodePosition(key.get<1>()) - corner)
+                    .cross(nodes.nodePosition(key.get<2>()) - corner)
+                    .norm() /
+                2;
+    }
+    EXPECT_NEAR(area, 1, 1e-12);
+
+    mesher.setHmin(0.01);
+    EXPECT_FALSE(mesher.generateDownsizedMeshForTet(positions, triangles, second, faceMap));
+}
+
+TEST(Meshers, HardPointsAreKeptAndMustExist) {
+    BrepSurfaceMesher mesher(squareWithInnerVertex(), 0);
+    mesher.elementOrder = 2;
+    mesher.setFaceHardPoints({4, 2, 4});
+    std::vector<std::size_t> ids{9};
+    mesher.getFaceHardPoints(ids);
+    EXPECT_THAT(ids, ElementsAre(9, 2, 4));
+
+    std::shared_ptr<MBMesh> mesh;
+    ASSERT_TRUE(mesher.generateMesh(mesh));
+    EXPECT_TRUE(isNear(hardPointIn(*mesh, 4), {0.3, 0.4, 0}, 0));
+    EXPECT_TRUE(isNear(hardPointIn(*mesh, 2), {1, 1, 0}, 0));
+
+    mesher.setFaceHardPoints({std::size_t{1} << 32});
+    EXPECT_FALSE(mesher.generateMesh(mesh));
+}
+
+template <class Mesher>
+class EitherMesher : public testing::Test {};
+using MesherTypes = testing::Types<BrepSurfaceMesher, BrepVolumeMesher>;
+TYPED_TEST_SUITE(EitherMesher, MesherTypes);
+
+TYPED_TEST(EitherMesher, ASecondRunStartsAfreshAndLeavesTheFirstMesh) {
+    auto const brep = triangulated(Cylinder());
+    TypeParam used(brep, 0), fresh(brep, 0);
+    std::shared_ptr<MBMesh> first, second, expected;
+    used.setHmax(0.4);
+    used.trackedGeomFaceIds = {2, 0, 2};
+    ASSERT_TRUE(used.generateMesh(first));
+    auto const numbers = numbersOf(*first);
+
+    for (TypeParam* const mesher : {&used, &fresh}) {
+        mesher->setHmax(0.5);
+        mesher->elementOrder = 2;
+        mesher->trackedGeomFaceIds = {};
+    }
+    ASSERT_TRUE(used.generateMesh(second) && fresh.generateMesh(expected));
+    EXPECT_EQ(numbersOf(*second), numbersOf(*expected));
+    EXPECT_THAT(second->getAssociativity()->getFaceElements(), IsEmpty());
+    EXPECT_THAT(second->getAssociativity()->getSideSets(), IsEmpty());
+    EXPECT_EQ(numbersOf(*first), numbers);
+}
+
+TYPED_TEST(EitherMesher, ElementsOfAFaceListedTwiceAreAtItsFirstPosition) {
+    TypeParam mesher(triangulated(Brick()), 0);
+    mesher.setHmax(0.5);
+    mesher.trackedGeomFaceIds = {2, 0, 2};
+    std::shared_ptr<MBMesh> mesh;
+    ASSERT_TRUE(mesher.generateMesh(mesh));
+    auto const firstTwoAreFilled = ElementsAre(Not(IsEmpty()), Not(IsEmpty()), IsEmpty());
+    if (mesh->getAssociativity()->elementShape() == Tri3)
+        EXPECT_THAT(mesh->getAssociativity()->getFaceElements(), firstTwoAreFilled);
+    else
+        EXPECT_THAT(mesh->getAssociativity()->getSideSets(), firstTwoAreFilled);
+}
+
+} // namespace

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <qarn2/solids/GeneralSolidOfRevolution.hpp>
+
+#include <support/surfaces.hpp>
+
+namespace qarn2::test {
+
+/// The solid of one of the `standardSolidNames`, as a user would build it.
+std::shared_ptr<geom::SolidGeometry const> standardGeometry(std::string const& name);
+
+/// A loop as the library's sections and solids of revolution take it.
+std::vector<geom::Vector2_T<geom::Traced>> traced(Loop const& loop);
+
+} // namespace qarn2::test
