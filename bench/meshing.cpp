@@ -1,6 +1,7 @@
 #include "measure.hpp"
 
 #include <qarn2/geom.hpp>
+#include <qarn2/host/meshkit/tools.hpp>
 
 #include <support/meshResults.hpp>
 #include <support/standardGeometries.hpp>
@@ -18,7 +19,7 @@ void prepare(BrepMesher& mesher, test::MeshRequest const& request) {
 }
 
 /// The time of the kit's two meshers alone, on the input that `generateBrepMesh` gives them.
-double kitSeconds(BRep const& brep, test::MeshRequest const& request) {
+double mesherSeconds(BRep const& brep, test::MeshRequest const& request) {
     BrepSurfaceMesher surface(brep, 0);
     prepare(surface, request);
     surface.setupKitMesherInput();
@@ -29,22 +30,45 @@ double kitSeconds(BRep const& brep, test::MeshRequest const& request) {
     return seconds([&] { surface.generateBoundaryMesh() && volume.generateVolumeMesh(); }, 1);
 }
 
-/// "added" is the time spent outside the kit's two meshers, over the time spent in them.
+/// The time of the kit's tools that find the boundary, add the mid-edge nodes and measure the elements.
+double toolSeconds(BrepMeshResult const& linearMesh, bool linear) {
+    auto positions = test::positionsOf(linearMesh);
+    auto tetrahedra = test::elementsOf(linearMesh);
+    return seconds(
+        [&] {
+            meshkit::dense2D<unsigned> neighbours;
+            meshkit::dense1D<double> qualities;
+            meshkit::tools::get_neighbors(tetrahedra, meshkit::tetrahedron4, false, neighbours);
+            if (!linear)
+                meshkit::tools3d::convert_TH4(positions, tetrahedra, 1, 0, 0, {}, {});
+            meshkit::tools::shape_qualities(positions, tetrahedra, meshkit::tetrahedron4, qualities);
+        },
+        1);
+}
+
+/// "over_kit" is what the call takes beyond the kit's own time, as a fraction of that. "over_meshers" is the
+/// same where the kit's tools count against the call.
 void meshWithEverything(std::string const& name, std::string const& solid, double hmax, bool linear) {
     once("meshing/" + name + (linear ? "/linear" : "/quadratic"), [=](auto& counters) {
         auto const brep = getTriangulatedBrepForMeshing(test::standardGeometry(solid));
-        test::MeshRequest request{true, linear, std::vector<int>(brep->numSurfaces()), {0, 0, 1, 1, 0, 0}};
+        test::MeshRequest request{true, true, std::vector<int>(brep->numSurfaces()), {0, 0, 1, 1, 0, 0}};
         std::iota(request.trackedFaces.begin(), request.trackedFaces.end(), 0);
         request.hmax = hmax;
 
-        double whole = std::numeric_limits<double>::infinity(), kit = whole;
+        BrepMeshResult linearMesh;
+        test::generateMesh(*brep, request, linearMesh);
+        request.linear = linear;
+
+        double whole = std::numeric_limits<double>::infinity(), meshers = whole, tools = whole;
         for (int run = 0; run < 3; ++run) {
             BrepMeshResult result;
             whole = std::min(whole, seconds([&] { test::generateMesh(*brep, request, result); }, 1));
-            kit = std::min(kit, kitSeconds(*brep, request));
-            counters["tetrahedra"] = result.numElements;
+            meshers = std::min(meshers, mesherSeconds(*brep, request));
+            tools = std::min(tools, toolSeconds(linearMesh, linear));
         }
-        counters["added"] = (whole - kit) / kit;
+        counters["tetrahedra"] = linearMesh.numElements;
+        counters["over_kit"] = whole / (meshers + tools) - 1;
+        counters["over_meshers"] = whole / meshers - 1;
         return whole;
     });
 }

@@ -68,7 +68,7 @@ bool BrepSurfaceMesher::setDomainDefinition() {
         !setupBRepFacetData(raw.positions, raw.triangles, tolerance) || raw.triangles.empty())
         return false;
 
-    Facets merged{raw.positions.copy(), raw.triangles.copy()};
+    Facets merged{raw.positions, raw.triangles.copy()};
     if (!mergeFacetData(merged.positions, merged.triangles, tolerance) ||
         !cornersStayWithin(largestMergeShift * extent.norm(), raw, merged) ||
         !allBelow(faceHardPoints_, merged.positions.cols()))

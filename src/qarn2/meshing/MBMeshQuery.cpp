@@ -1,6 +1,7 @@
 #include <qarn2/host/meshkit/tools.hpp>
 #include <qarn2/meshing/MBMesh.hpp>
 #include <qarn2/meshing/faceTables.hpp>
+#include <qarn2/meshing/kitArrays.hpp>
 #include <qarn2/spatial/KDTreeIndex.hpp>
 
 #include <stdexcept>
@@ -29,7 +30,7 @@ void requireWellFormed(int kitResult) {
 class MBMeshQuery::NodeTree {
 public:
     explicit NodeTree(meshkit::dense2D<double> const& positions)
-        : positions_(positions), index_({positions_.data(), positions_.cols(), 3}, 1, 1) {
+        : positions_(detail::packed(positions)), index_({positions_.data(), positions_.cols(), 3}, 1, 1) {
         index_.buildTrees(0);
     }
 
@@ -128,7 +129,7 @@ void MBMeshQuery::setupMeshBoundaryConditional() const {
     if (boundaryData_ || detail::isTriangle(shape_))
         return;
     meshkit::dense2D<unsigned> triangles = boundaryTriangles();
-    meshkit::dense2D<double> positions = meshData_->nodePositions().copy();
+    meshkit::dense2D<double> positions = meshData_->nodePositions(); // Replaced, not written into.
     meshkit::dense1D<unsigned> boundaryNumbers;
     requireWellFormed(meshkit::tools::simplify(positions, triangles, boundaryNumbers, 0));
 

@@ -11,13 +11,18 @@ inline Vector3_T<Numeric> positionOf(meshkit::dense2D<double> const& positions, 
     return {positions(0, node), positions(1, node), positions(2, node)};
 }
 
+/// The same values without gaps between the columns, which a view of some rows has.
+template <class T>
+meshkit::dense2D<T> packed(meshkit::dense2D<T> const& table) {
+    bool const hasGaps = !table.empty() && table.cols() > 1 && &table(0, 1) != table.data() + table.rows();
+    return hasGaps ? table.copy() : table;
+}
+
 /// Appends the values column after column.
 template <class T>
 void appendColumns(meshkit::dense2D<T> const& table, std::vector<double>& out) {
-    out.reserve(out.size() + table.rows() * table.cols());
-    for (std::size_t col = 0; col < table.cols(); ++col)
-        for (std::size_t row = 0; row < table.rows(); ++row)
-            out.push_back(table(row, col));
+    auto const values = packed(table);
+    out.insert(out.end(), values.data(), values.data() + values.rows() * values.cols());
 }
 
 } // namespace qarn2::geom::detail

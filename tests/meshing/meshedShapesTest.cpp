@@ -1,0 +1,259 @@
+#include "meshingInputs.hpp"
+
+#include <support/BrepFacets.hpp>
+#include <support/meshChecks.hpp>
+#include <support/meshMeasures.hpp>
+#include <support/meshResults.hpp>
+#include <support/sectionShapes.hpp>
+#include <support/standardGeometries.hpp>
+
+namespace {
+
+using namespace qarn2::geom;
+using namespace qarn2::test;
+
+/// By how much a mesh may miss a shape's volume and areas. The coarsest elements cut 2% off a circle, which a
+/// sphere loses in two directions, and the facets of an ellipsoid have lost 3% before that.
+constexpr double flat = 1e-9;
+constexpr double curved = 0.06;
+
+struct Shape {
+    std::string name;
+    double tolerance;
+    std::function<std::shared_ptr<Geometry const>()> build;
+};
+
+template <class Build>
+Shape shape(std::string const& name, double tolerance, Build build) {
+    return {name, tolerance, [build] { return build().clone(); }};
+}
+
+GeneralSolidOfRevolution revolved(Loop const& profile, double turns = 1) {
+    return turns == 1 ? GeneralSolidOfRevolution(traced(profile))
+                      : GeneralSolidOfRevolution(traced(profile), turns * 2 * zqf_get_pi());
+}
+
+GeneralPolygon polygonWithHoles() {
+    return {traced({{0, 0}, {4, 0}, {4, 2}, {2, 3}, {0, 2}}),
+            {traced(rectangleLoop(0.6, 0.6, 1.6, 1.4)), traced({{2.4, 0.6}, {3.4, 0.8}, {2.6, 1.8}})}};
+}
+
+/// A turned wedge whose base is two coplanar faces, 0 and 1. Its back is likewise cut in two.
+GenericGeometry dividedWedge() {
+    std::vector<Vector3_T<Traced>> const v{{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {3, 2, 0},
+                                           {2, 2, 0}, {0, 2, 0}, {0, 0, 2}, {0, 2, 2}};
+    BRep brep;
+    for (PolygonSet::Face const& face : std::vector<PolygonSet::Face>{
+             {0, 5, 4, 1}, {1, 4, 3, 2}, {0, 1, 2, 6}, {5, 7, 3, 4}, {2, 3, 7, 6}, {0, 6, 7}, {0, 7, 5}}) {
+        std::vector<Vector3_T<Traced>> corners;
+        for (std::size_t const i : face)
+            corners.push_back(v[i]);
+        brep.addSurface(PolygonalSurface(corners));
+    }
+    brep.transform(generalMotion());
+    return GenericGeometry(brep);
+}
+
+GridSurface hill() {
+    std::vector<TracedValue<double>> axis, heights;
+    for (int i = 0; i <= 8; ++i)
+        axis.push_back(i / 4.0);
+    for (int i = 0; i < 81; ++i)
+        heights.push_back(0.3 * std::sin(i % 9 * 0.4) * std::sin(i / 9 * 0.4));
+    return {axis, axis, heights};
+}
+
+std::vector<Shape> sections() {
+    return {
+        shape("circle", curved, [] { return Circle(); }),
+        shape("annular_circle", curved, [] { return AnnularCircle(1.0, 0.3); }),
+        shape("rectangle", flat,
+              [] {
+                  return Rectangle({2, 1});
+              }),
+        shape("annular_rectangle", flat,
+              [] {
+                  return AnnularRectangle({2, 1}, {0.3, 0.2});
+              }),
+        shape("regular_polygon", flat, [] { return RegularPolygon(7, 1.0); }),
+        shape("general_polygon", flat, polygonWithHoles),
+        shape("c", flat, [] { return CShape(); }),
+        shape("i", flat, [] { return IShape(); }),
+        shape("l", flat, [] { return LShape(); }),
+        shape("t", flat, [] { return TShape(); }),
+    };
+}
+
+std::vector<Shape> solids() {
+    std::vector<Shape> shapes{
+        shape("brick", flat,
+              [] {
+                  return Brick({1, 2, 3});
+              }),
+        shape("tiny_brick", flat,
+              [] {
+                  return Brick({1e-4, 2e-4, 3e-4});
+              }),
+        shape("cylinder", curved, [] { return Cylinder(); }),
+        shape("sphere", curved, [] { return Sphere(1.0); }),
+        shape("ellipsoid", curved,
+              [] {
+                  return Ellipsoid({1, 1.5, 2});
+              }),
+        shape("regular_prism", flat, [] { return RegularPrism(12, 1.0, 1.0); }),
+        shape("prism_with_holes", flat, [] { return GeneralPrism(polygonWithHoles(), 1.0); }),
+        shape("concave_prism", flat,
+              [] {
+                  return GeneralPrism(traced({{0, 0}, {4, 1}, {0, 2}, {1, 1}}), 1.0);
+              }),
+        shape("collinear_prism", flat,
+              [] {
+                  return GeneralPrism(traced({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}}), 1.0);
+              }),
+        shape("prism_with_a_merged_edge", 1e-6,
+              [] {
+                  return GeneralPrism(traced({{0, 0}, {2, 0}, {2, 1}, {1e-7, 1}, {0, 1 - 1e-7}}), 1.0);
+              }),
+        shape("cone", curved,
+              [] {
+                  return revolved({{0, 0}, {1, 0}, {0, 2}});
+              }),
+        shape("half_cone", curved,
+              [] {
+                  return revolved({{0, 0}, {1, 0}, {0, 2}}, 0.5);
+              }),
+        shape("torus", curved,
+              [] {
+                  return revolved(regularPolygon(12, 0.4, {1, 0}));
+              }),
+        shape("quarter_torus", curved,
+              [] {
+                  return revolved(regularPolygon(12, 0.4, {1, 0}), 0.25);
+              }),
+        shape("sector", curved, [] { return revolved(rectangleLoop(0, 0, 1, 1), 0.8); }),
+        shape("cavity", curved,
+              [] {
+                  return revolved({{0, 0}, {2, 0}, {2, 3}, {0, 3}, {0, 2}, {1, 2}, {1, 1}, {0, 1}});
+              }),
+        shape("generic", flat, dividedWedge),
+    };
+    for (Shape const& section : sections())
+        shapes.push_back(shape("extruded_" + section.name, section.tolerance, [section] {
+            return Extrusion(dynamic_cast<Closed2DGeometry const&>(*section.build()), 0.3);
+        }));
+    return shapes;
+}
+
+std::vector<Shape> sheets() {
+    std::vector<Shape> shapes = sections();
+    shapes.push_back(shape("plane", flat, [] { return Plane(); }));
+    shapes.push_back(shape("grid", curved, hill));
+    return shapes;
+}
+
+struct Way {
+    char const* name;
+    bool volumeMesh, linear, tracked;
+    double hmax, hmin; ///< As fractions of the diagonal.
+};
+
+constexpr Way solidWays[] = {
+    {"tet4", true, true, false, 0.15, 0},
+    {"tet10_tracked", true, false, true, 0.15, 0.04},
+    {"tri3_tracked_default", false, true, true, 0, 0},
+};
+
+constexpr Way sheetWays[] = {
+    {"tri3_default", false, true, false, 0, 0},
+    {"tri6_tracked_fine", false, false, true, 0.018, 0},
+};
+
+using ShapeAndWay = std::tuple<Shape, Way>;
+
+MeshRequest requestFor(BRep const& brep, Way const& way) {
+    double const diagonal = BrepFacets(brep).diagonal();
+    MeshRequest request{way.volumeMesh, way.linear};
+    request.hmax = way.hmax * diagonal;
+    request.hmin = way.hmin * diagonal;
+    request.hardPoints = {0, 0, 0, 0.2 * diagonal, 0.1 * diagonal, 0.3 * diagonal, -1e3, 40, 7};
+    // Every third face, last first, so that tracked faces border on untracked ones.
+    for (int face = 0; way.tracked && face < static_cast<int>(brep.numSurfaces()); face += 3)
+        request.trackedFaces.insert(request.trackedFaces.begin(), face);
+    return request;
+}
+
+void expectVolumeAndCentroid(SolidGeometry const& solid, BrepMeshResult const& result, double tolerance) {
+    auto const exact = solid.volumeDistribution();
+    double const volume = exact.measure().evaluate();
+    TetMeshMeasures const mesh = measureTetMesh(positionsOf(result), elementsOf(result));
+    EXPECT_NEAR(mesh.volume, volume, tolerance * volume);
+    EXPECT_TRUE(isNear(exact.firstMoments() / volume, {mesh.centroid[0], mesh.centroid[1], mesh.centroid[2]},
+                       {}, tolerance * std::cbrt(volume)));
+}
+
+class MeshedShape : public testing::TestWithParam<ShapeAndWay> {};
+
+TEST_P(MeshedShape, IsRight) {
+    auto const& [shape, way] = GetParam();
+    auto const geometry = shape.build();
+    auto const brep = getTriangulatedBrepForMeshing(geometry);
+    MeshRequest const request = requestFor(*brep, way);
+    BrepMeshResult result;
+    ASSERT_TRUE(generateMesh(*brep, request, result));
+    ASSERT_EQ(meshResultFault(*brep, request, result, shape.tolerance), "");
+
+    EXPECT_GT(*std::min_element(result.elementQuality.begin(), result.elementQuality.end()), 0.05)
+        << "none of these shapes calls for a sliver";
+    auto const surface = way.volumeMesh ? boundaryOf(elementsOf(result)) : elementsOf(result);
+    EXPECT_LE(measureSurface(positionsOf(result), surface).longestEdge, 1.5 * result.activeHmax);
+    if (way.volumeMesh)
+        expectVolumeAndCentroid(dynamic_cast<SolidGeometry const&>(*geometry), result, shape.tolerance);
+}
+
+std::string caseName(testing::TestParamInfo<ShapeAndWay> const& info) {
+    return std::get<Shape>(info.param).name + "_" + std::get<Way>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Solids, MeshedShape,
+                         testing::Combine(testing::ValuesIn(solids()), testing::ValuesIn(solidWays)),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(Sheets, MeshedShape,
+                         testing::Combine(testing::ValuesIn(sheets()), testing::ValuesIn(sheetWays)),
+                         caseName);
+
+TEST(MeshedSheets, HaveNoVolumeToFill) {
+    for (Shape const& sheet : sheets()) {
+        auto const brep = getTriangulatedBrepForMeshing(sheet.build());
+        BrepMeshResult result;
+        EXPECT_FALSE(generateMesh(*brep, requestFor(*brep, solidWays[0]), result)) << sheet.name;
+    }
+    BrepMeshResult result;
+    EXPECT_FALSE(generateMesh(*triangulated(Plane()), {}, result)) << "after the retries";
+}
+
+TEST(MeshResultChecker, NoticesEachKindOfDamage) {
+    auto const brep = triangulated(dividedWedge());
+    MeshRequest const request = requestFor(*brep, solidWays[1]);
+    BrepMeshResult sound;
+    ASSERT_TRUE(generateMesh(*brep, request, sound));
+    void (*const damages[])(BrepMeshResult&) = {
+        [](auto& r) { std::swap(r.elements[0], r.elements[1]); },
+        [](auto& r) { std::swap(r.elements[4], r.elements[5]); },
+        [](auto& r) {
+            std::transform(r.nodes.begin(), r.nodes.end(), r.nodes.begin(),
+                           [](double x) { return x + 1e-3; });
+        },
+        [](auto& r) { r.elementQuality[0] /= 2; },
+        [](auto& r) { r.trackedFaceNodes[0].pop_back(); },
+        [](auto& r) { std::swap(r.trackedFaceNodes[0], r.trackedFaceNodes[1]); },
+        [](auto& r) { std::swap(r.hardPointNodes[0], r.hardPointNodes[2]); },
+        [](auto& r) { std::reverse(r.graphicsNormals.begin(), r.graphicsNormals.end()); },
+    };
+    for (std::size_t i = 0; i < std::size(damages); ++i) {
+        BrepMeshResult result = sound;
+        damages[i](result);
+        EXPECT_NE(meshResultFault(*brep, request, result, flat), "") << i;
+    }
+}
+
+} // namespace
