@@ -92,9 +92,15 @@ private:
         return outlines;
     }
 
+    void noteFold(double cosine) { specimen_.hasMildFolds |= cosine > std::cos(fullTurn * 35 / 360); }
+
     Loop place(Outline outline, Vector2_T<Numeric> const& offset) {
         if (!specimen_.isValid && oneIn(2))
             std::shuffle(outline.begin(), outline.end(), random_);
+        for (std::size_t i = 0, n = outline.size(); i < n; ++i) {
+            auto const& corner = outline[(i + 1) % n];
+            noteFold((corner - outline[i]).unit().dot((outline[(i + 2) % n] - corner).unit()));
+        }
         int const odds = 3 * static_cast<int>(outline.size());
         Loop loop;
         for (auto const& point : outline) {
@@ -138,6 +144,7 @@ private:
     void regularPrism() {
         kind_ = "regular prism";
         std::tuple const arguments{integer(3, 64), dimension(0.4, 0.5), depth()};
+        noteFold(std::cos(fullTurn / std::get<0>(arguments)));
         specimen_.build = [=] {
             return std::make_shared<RegularPrism>(std::make_from_tuple<RegularPrism>(arguments));
         };

@@ -14,6 +14,8 @@ struct Specimen {
 
     bool isValid;
     bool isCurved = false;
+    /// Whether flat faces meet at less than 35°, which the remesher may take for the facets of a curve.
+    bool hasMildFolds = false;
     std::string description;
 
     /// For a broken specimen this may throw.

@@ -67,7 +67,8 @@ bool checkMesh(Specimen const& specimen, BRep const& brep, MeshRequest const& re
     if (!generateMesh(brep, request, result))
         return false;
     // Twelve elements round a thin neck enclose 4.5% less than it does.
-    EXPECT_EQ(meshResultFault(brep, request, result, specimen.isCurved ? 0.05 : 1e-6), "")
+    double const tolerance = specimen.isCurved ? 0.05 : specimen.hasMildFolds ? 0.01 : 1e-6;
+    EXPECT_EQ(meshResultFault(brep, request, result, tolerance), "")
         << (request.volumeMesh ? "in the volume mesh" : "in the surface mesh");
     return true;
 }
