@@ -97,6 +97,7 @@ TEST(SurfaceRemesher, KeepsTheShapeOfAwkwardSolids) {
         {"tiny chamfer", extrude({{{0, 0}, {1, 0}, {1, 0.999}, {0.999, 1}, {0, 1}}}, 0.05), exact, 0},
         {"thin tube", tube(0.02, 0.5), curved, 15},
         {"tube thinner than its facets' sag", tube(0.0005, 0.1), exact, 0},
+        {"foil cone", revolve({{{1, 0}, {1.0005, 0}, {0.3005, 0.5}, {0.3, 0.5}}}, 0.1), curved, 0},
         {"small hole", extrude({square, reversed(regularPolygon(64, 0.004, {0.3, 0.3}))}, 0.1), 1e-5, 20},
         {"rod", extrude({regularPolygon(64, 0.02)}, 1), slender, 28},
         {"needle", revolve({{{0, 0}, {0.1, 0}, {0, 1}}}), slender, 0},

@@ -71,6 +71,26 @@ unsigned half_edge_mesh::lines_at(unsigned v) const {
     return count;
 }
 
+double half_edge_mesh::area() const {
+    double sum = 0;
+    for (unsigned t = 0; t < triangle_slots(); ++t)
+        if (has_triangle(t))
+            sum += norm(area_normal(points(t))) / 2;
+    return sum;
+}
+
+double half_edge_mesh::enclosed_volume() const {
+    for (unsigned const h : edges())
+        if (twin(h) == no_index)
+            return 0;
+    vec3 const origin = start(*edges());
+    double sum = 0;
+    for (unsigned t = 0; t < triangle_slots(); ++t)
+        if (has_triangle(t))
+            sum += dot(start(3 * t) - origin, area_normal(points(t))) / 6;
+    return sum;
+}
+
 void half_edge_mesh::link(unsigned h, unsigned twin, unsigned line) {
     for (auto const& [one, other] : {std::pair(h, twin), std::pair(twin, h)})
         if (one != no_index) {

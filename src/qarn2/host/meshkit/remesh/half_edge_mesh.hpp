@@ -67,6 +67,11 @@ public:
         return {start(h), position(apex(twin(h))), position(apex(h))};
     }
 
+    double area() const;
+
+    /// Negative where the normals point inward, and 0 for a mesh with a border.
+    double enclosed_volume() const;
+
     /// The number of the point that a vertex was made from, or `no_index` if it is new or has moved.
     unsigned node(unsigned v) const { return vertices_[v].node; }
     void move(unsigned v, vec3 const& position) { vertices_[v] = {position, vertices_[v].leaving, no_index}; }

@@ -4,10 +4,10 @@ namespace meshkit::detail::remesh {
 namespace {
 
 /// Elements up to this many times as long as a wall is thick, or a face wide, still have fair angles.
-constexpr double largest_aspect = 2.5;
+constexpr double largest_aspect = 2.1;
 
 /// A demand is made only if it is below this fraction of the present size, as it costs a new mesh.
-constexpr double worth_demanding = 0.8;
+constexpr double worth_demanding = 0.92;
 
 /// Sides that open more widely than this make a wedge, whose elements are no better for being smaller.
 constexpr double wall_opening = 10 * degree;
@@ -17,7 +17,7 @@ constexpr double crossing_opening = 30 * degree;
 
 /// The size for something thin that is also long, and so could ask for any number of elements.
 double size_for_width(double width, size_rules const& rules) {
-    return std::max({largest_aspect * width, rules.minimum / 2, rules.target / 16});
+    return std::max({largest_aspect * width, rules.minimum / 2, rules.target / 8});
 }
 
 /// Looks across the triangle of a feature edge for another feature.
@@ -58,18 +58,14 @@ proximity_sizer::proximity_sizer(reference_surface const& surface) : surface_(su
     half_edge_mesh const& mesh = surface.mesh;
     vec3 const margin{surface.noise, surface.noise, surface.noise};
     std::vector<box_tree::bounds> items(mesh.triangle_slots());
-    double volume = 0;
-    bool closed = true;
-    for (unsigned t = 0; t < items.size(); ++t) {
-        for (unsigned const h : mesh.sides(t)) {
-            items[t].box.add(mesh.start(h) - margin);
-            items[t].box.add(mesh.start(h) + margin);
-            closed = closed && mesh.twin(h) != no_index;
+    for (unsigned t = 0; t < items.size(); ++t)
+        for (vec3 const& corner : mesh.points(t)) {
+            items[t].box.add(corner - margin);
+            items[t].box.add(corner + margin);
         }
-        volume += dot(mesh.start(3 * t) - mesh.start(0), area_normal(mesh.points(t)));
-    }
     triangles_ = box_tree(items);
-    material_side_ = !closed ? 0 : volume > 0 ? -1 : 1;
+    double const volume = mesh.enclosed_volume();
+    material_side_ = (volume < 0) - (volume > 0);
 }
 
 /// The distance to a part of the surface that faces the other way, to within the angle `opening`. It is

@@ -23,13 +23,10 @@ constexpr int most_repairs = 3;
 /// With more of its triangles at fault than this fraction, a mesh has a fault that no local repair mends.
 constexpr double widespread = 0.02;
 
-unsigned vertex_budget(clean_input const& input, double target) {
-    double twice_area = 0;
-    for (auto const& [a, b, c] : input.triangles)
-        twice_area += norm(area_normal({input.points[a], input.points[b], input.points[c]}));
-    double const expected = twice_area / (std::sqrt(3.0) * target * target);
+unsigned vertex_budget(half_edge_mesh const& input, double target) {
+    double const expected = 2 * input.area() / (std::sqrt(3.0) * target * target);
     require(expected < most_vertices, too_many_elements);
-    return static_cast<unsigned>(input.points.size() +
+    return static_cast<unsigned>(input.vertex_slots() +
                                  std::min(2 * most_vertices, 8 * expected + spare_vertices));
 }
 
@@ -52,6 +49,15 @@ new_mesh number(half_edge_mesh const& mesh, clean_input const& input) {
     return result;
 }
 
+/// In a shell much thinner than its elements, even the slight sag of a triangle counts against the volume.
+bool distorts_shell(half_edge_mesh const& mesh, std::size_t triangle_count, half_edge_mesh const& input) {
+    constexpr double tolerated = 0.015;
+    double const volume = input.enclosed_volume(), area = input.area();
+    double const thickness = 2 * std::abs(volume) / area;
+    return thickness * thickness < area / triangle_count / 2 &&
+           std::abs(mesh.enclosed_volume() - volume) > tolerated * std::abs(volume);
+}
+
 /// Sources that halve the size round each triangle that crosses another or is too long.
 std::vector<size_source> repairs(new_mesh const& mesh, size_field const& sizes, poller& poll) {
     std::vector<bool> crosses(mesh.triangles.size());
@@ -72,7 +78,7 @@ std::vector<size_source> repairs(new_mesh const& mesh, size_field const& sizes, 
 
 std::optional<new_mesh> mesh_by_trials(clean_input const& input, reference_surface const& surface,
                                        size_rules const& rules, bool optimise, poller& poll) {
-    unsigned const budget = vertex_budget(input, rules.target);
+    unsigned const budget = vertex_budget(surface.mesh, rules.target);
     proximity_sizer const proximity(surface);
     size_field sizes(rules);
     sizes.add(shape_sizes(surface, rules, poll));
@@ -88,6 +94,8 @@ std::optional<new_mesh> mesh_by_trials(clean_input const& input, reference_surfa
             if (optimise)
                 optimise_angles(fitted);
             new_mesh result = number(fitted.mesh(), input);
+            if (distorts_shell(fitted.mesh(), result.triangles.size(), surface.mesh))
+                break;
             demands = repairs(result, sizes, poll);
             if (demands.empty())
                 return result;
