@@ -21,7 +21,12 @@ namespace meshkit::surf_remesh_t3 {
 /// the minimum, where curvature asks for it. The minimum yields only to short features, to thin walls and
 /// narrow faces, and to keep 12 elements round a full turn. From all these the size grows at the gradation.
 ///
-/// The same input gives the same mesh, bit for bit. One mesher may run on several records at once.
+/// A thin wall gets elements of about twice its thickness, but none below half the minimum or an eighth of
+/// the target on that account. Where a curved wall is too thin for such elements to follow it, all folds of
+/// the input are kept: the shape is then exact and the triangles are poorer.
+///
+/// **Failure** is reported by the record's `error_code` alone, and nothing is thrown. The same input gives
+/// the same mesh, bit for bit. One mesher may run on several records at once.
 class mesher {
 public:
     struct settings_type {

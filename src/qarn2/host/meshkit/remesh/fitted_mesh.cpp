@@ -221,7 +221,7 @@ void fitted_mesh::make_delaunay(flips allowed) {
 }
 
 void fitted_mesh::flip_pending(flips allowed) {
-    auto const facet_at = [&](unsigned h) { return surface_->facets.part_of[host_at(h)]; };
+
     // In exact arithmetic the flips come to an end (Dyer, Zhang and Möller, Delaunay mesh construction,
     // 2007).
     for (std::size_t flips_left = mesh_.half_edge_slots(); !pending_flips_.empty() && flips_left > 0;) {

@@ -41,7 +41,7 @@ public:
 
     unsigned host_at(unsigned h) const { return mesh_.host(mesh_.triangle_of(h)); }
     vec3 const& normal_at(unsigned h) const { return surface_->normals[host_at(h)]; }
-    bool is_flat_at(unsigned h) const { return surface_->flat[host_at(h)]; }
+    unsigned facet_at(unsigned h) const { return surface_->facets.part_of[host_at(h)]; }
 
     /// How far along their line the start and the end of a feature edge are.
     std::pair<double, double> arcs_of(unsigned h) const;

@@ -14,6 +14,9 @@ constexpr double line_clearance = 0.5;
 /// Longer edges arise where the lattice has a fault, and building on them would spread it.
 constexpr double longest_base = 1.2;
 
+/// A walk to a point one element away crosses few triangles, unless it has lost its way on a curved face.
+constexpr int longest_walk = 1000;
+
 class front {
 public:
     explicit front(fitted_mesh& fitted) : fitted_(fitted), mesh_(fitted.mesh()) {
@@ -22,8 +25,10 @@ public:
     }
 
     void run(std::vector<unsigned> const& seeds) {
-        for (unsigned const v : seeds)
-            settle(v);
+        for (unsigned const v : seeds) {
+            place(v);
+            enqueue_edges_at(v);
+        }
         for (unsigned const h : mesh_.edges())
             if (mesh_.on_line(h))
                 enqueue(h);
@@ -46,10 +51,11 @@ private:
             if (placed_[a] || placed_[b] || has_placed_neighbour(a))
                 continue;
             placed_[a] = true;
-            if (auto const to = fitted_.place_near(
-                    b, between(mesh_.start(h), mesh_.end(h), 1 / fitted_.relative_length(h))))
+            vec3 const one_size_away = between(mesh_.start(h), mesh_.end(h), 1 / fitted_.relative_length(h));
+            if (auto const to = fitted_.place_near(b, one_size_away))
                 fitted_.move(b, *to);
-            settle(b);
+            place(b);
+            enqueue_edges_at(b);
             advance();
         }
     }
@@ -70,34 +76,43 @@ private:
     }
 
     void build_on(unsigned h) {
-        double const base = mesh_.length(h);
-        vec3 const middle = mesh_.midpoint(h);
         vec3 const inward = unit(cross(fitted_.normal_at(h), mesh_.end(h) - mesh_.start(h)));
-        double size = fitted_.edge_size(h);
+        vec3 const guess = mesh_.midpoint(h) + equilateral_height * fitted_.edge_size(h) * inward;
+        // Most edges have been built on from another side, and this finds that out cheaply.
         if (placed_[mesh_.apex(h)] &&
-            distance(mesh_.position(mesh_.apex(h)), middle + 0.87 * size * inward) < 0.4 * size)
+            distance(mesh_.position(mesh_.apex(h)), guess) < vertex_clearance / 2 * fitted_.edge_size(h))
             return;
+        double const size = fitted_.sizes().at(guess);
+        surface_point const apex = ideal_apex(h, inward, (fitted_.edge_size(h) + size) / 2);
+        unsigned const t = apex.at_line ? no_index : locate(h, apex.position);
+        if (t == no_index || !has_room(t, apex.position, size))
+            return;
+        unsigned const v = insert(t, apex.position);
+        if (v == no_index)
+            return;
+        place(v);
+        for (unsigned const scaffold : in_the_way_)
+            if (scaffold != v)
+                remove(scaffold);
+        enqueue_edges_at(v);
+    }
 
-        double const apex_size = fitted_.sizes().at(middle + 0.87 * size * inward);
-        size = (size + apex_size) / 2;
+    /// The apex of a triangle whose legs are halfway between its base and the wanted size, so that the
+    /// lattice follows the size field without a jolt.
+    surface_point ideal_apex(unsigned h, vec3 const& inward, double size) const {
+        double const base = mesh_.length(h);
         double const leg = std::clamp((size + base) / 2, 0.7 * base, 1.4 * base);
         double const height = std::sqrt(leg * leg - base * base / 4);
-        surface_point apex = fitted_.surface().project(middle + height * inward, fitted_.host_at(h));
-        if (!fitted_.is_flat_at(h))
-            apex = fitted_.surface().project(middle + height * unit(apex.position - middle), apex.triangle);
-        if (apex.at_line)
-            return;
-        unsigned const t = locate(h, apex.position);
-        if (t != no_index && has_room(t, apex.position, apex_size))
-            if (unsigned const v = insert(t, apex.position); v != no_index)
-                settle(v);
+        vec3 const middle = mesh_.midpoint(h);
+        surface_point const rough = fitted_.surface().project(middle + height * inward, fitted_.host_at(h));
+        return fitted_.surface().project(middle + height * unit(rough.position - middle), rough.triangle);
     }
 
     /// The triangle under p, found by walking straight from the middle of a half-edge, or `no_index` if a
     /// feature line is in the way.
     unsigned locate(unsigned h, vec3 const& p) const {
         vec3 const origin = mesh_.midpoint(h), normal = fitted_.normal_at(h);
-        for (int step = 0; step < 1000; ++step) {
+        for (int step = 0; step < longest_walk; ++step) {
             bool const apex_on_left = leftness(mesh_.position(mesh_.apex(h)), origin, p, normal) > 0;
             unsigned const exit = apex_on_left ? mesh_.next(h) : mesh_.previous(h);
             if (leftness(p, mesh_.start(exit), mesh_.end(exit), normal) >= 0)
@@ -134,6 +149,7 @@ private:
             list.push_back(item);
     }
 
+    /// Brings a piece of scaffolding to p where it can, and otherwise makes a vertex.
     unsigned insert(unsigned t, vec3 const& p) {
         for (unsigned const v : in_the_way_)
             if (fitted_.move(v, {p})) {
@@ -147,15 +163,13 @@ private:
         return v;
     }
 
-    /// Makes a vertex part of the front.
-    void settle(unsigned v) {
+    void place(unsigned v) {
         placed_.resize(mesh_.vertex_slots());
         placed_[v] = true;
         fitted_.make_delaunay(v);
-        for (unsigned const scaffold : in_the_way_)
-            if (!placed_[scaffold])
-                remove(scaffold);
-        in_the_way_.clear();
+    }
+
+    void enqueue_edges_at(unsigned v) {
         for (unsigned const h : mesh_.leaving(v))
             if (placed_[mesh_.to(h)] && fitted_.relative_length(h) < longest_base)
                 enqueue(h);

@@ -3,6 +3,7 @@
 namespace meshkit::detail::remesh {
 namespace {
 
+/// Only vertices near a recent gain are visited again, so the later sweeps cost little.
 constexpr int sweeps = 8;
 
 /// The sine of 25 degrees. To be rid of a worse triangle, edges may outgrow their size up to the target's
@@ -38,6 +39,8 @@ public:
     }
 
     double shortest_spoke() const { return shortest_; }
+
+    /// Infinite for a place that would make an edge too long.
     double mean_cost(vec3 const& p) const {
         for (auto const& [end, squared_reach] : spokes_)
             if (squared_norm(end - p) > squared_reach)
@@ -72,7 +75,7 @@ std::vector<vec3> freedoms(fitted_mesh const& fitted, unsigned v) {
     if (directions.empty()) {
         vec3 const y = unit(cross(normal, mesh.end(*mesh.leaving(v)) - mesh.position(v))),
                    x = unit(cross(y, normal));
-        for (vec3 const& direction : {x, 0.5 * x + 0.866 * y, 0.5 * x - 0.866 * y})
+        for (vec3 const& direction : {x, 0.5 * x + equilateral_height * y, 0.5 * x - equilateral_height * y})
             directions.insert(directions.end(), {direction, -direction});
     }
     return directions;

@@ -15,12 +15,17 @@ constexpr double wall_opening = 10 * degree;
 /// Sides that open more widely than this stay clear of each other at any size that curvature allows.
 constexpr double crossing_opening = 30 * degree;
 
-/// The size for something thin that is also long, and so could ask for any number of elements.
-double size_for_width(double width, size_rules const& rules) {
-    return std::max({largest_aspect * width, rules.minimum / 2, rules.target / 8});
+/// Something thin may also be long and could ask for any number of elements, so it gets none below this.
+double finest_size(size_rules const& rules) {
+    return std::max(rules.minimum / 2, rules.target / 8);
 }
 
-/// Looks across the triangle of a feature edge for another feature.
+double size_for_width(double width, size_rules const& rules) {
+    return std::max(largest_aspect * width, finest_size(rules));
+}
+
+/// Looks across the triangle of a feature edge for another feature. A corner found there is a single point,
+/// which may have any size that it needs.
 void size_strip(fitted_mesh const& fitted, unsigned h, std::vector<size_source>& sources) {
     half_edge_mesh const& mesh = fitted.mesh();
     auto const opposite = fitted.role_of(mesh.apex(h));
@@ -102,7 +107,7 @@ void proximity_sizer::size_wall(fitted_mesh const& fitted, unsigned t,
     double const present = worth_demanding * fitted.edge_size(3 * t);
 
     double size = infinity;
-    if (material_side_ != 0 && size_for_width(0, rules) < present)
+    if (material_side_ != 0 && finest_size(rules) < present)
         size =
             size_for_width(clearance(below, material_side_ * present / largest_aspect, wall_opening), rules);
 
@@ -111,7 +116,7 @@ void proximity_sizer::size_wall(fitted_mesh const& fitted, unsigned t,
         double const room = clearance(below, 2 * sag, crossing_opening);
         size = std::min(size, fitted.edge_size(3 * t) * std::max(0.3, std::sqrt(room / (4 * std::abs(sag)))));
     }
-    size = std::max(size, size_for_width(0, rules));
+    size = std::max(size, finest_size(rules));
     if (size < present)
         sources.push_back(covering(points, size));
 }

@@ -8,6 +8,19 @@ namespace {
 using role = fitted_mesh::role;
 using flips = fitted_mesh::flips;
 
+/// Folds are halved down to this length, in element sizes.
+constexpr double longest_fold = 1.3;
+
+/// The triangles that resampling leaves are only scaffolding, so their edges may vary this widely.
+constexpr double shortest_rough_edge = 0.7;
+constexpr double longest_rough_edge = 1.6;
+
+/// Each pass frees only a few more vertices, and `even_out` deals with those that remain.
+constexpr int most_passes = 20;
+
+/// The angle at the tip of a cone that each of its triangles should span.
+constexpr double tip_angle = 55 * degree;
+
 /// The arc lengths that divide a line into pieces of equal length as measured by the size field.
 std::vector<double> divide(feature_line const& line, fitted_mesh const& fitted) {
     constexpr double steps_per_element = 4;
@@ -61,7 +74,8 @@ private:
             surplus_[line.vertices[i]] = true;
         for (double const cut : divide(line, fitted_)) {
             std::size_t i = std::lower_bound(line.arcs.begin(), line.arcs.end(), cut) - line.arcs.begin();
-            i -= cut - line.arcs[i - 1] < line.arcs[i] - cut;
+            if (cut - line.arcs[i - 1] < line.arcs[i] - cut)
+                --i;
             if (std::abs(line.arcs[i] - cut) < 0.01 * fitted_.size(line.vertices[i]))
                 surplus_[line.vertices[i]] = false;
             else
@@ -73,9 +87,7 @@ private:
     bool subdivide() {
         bool changed = false;
         for (unsigned const h : mesh_.edges()) {
-            unsigned const v = mesh_.on_line(h)  ? make_middle_cut(h)
-                               : is_long_fold(h) ? fitted_.split_fold_exactly(h)
-                                                 : no_index;
+            unsigned const v = mesh_.on_line(h) ? make_middle_cut(h) : halve_long_fold(h);
             if (v == no_index)
                 continue;
             fitted_.make_delaunay(v, flips::within_facets);
@@ -92,10 +104,10 @@ private:
         return first == last ? no_index : fitted_.split_line_exactly(h, first[(last - first) / 2]);
     }
 
-    bool is_long_fold(unsigned h) const {
-        auto const& facet_of = fitted_.surface().facets.part_of;
-        return facet_of[fitted_.host_at(h)] != facet_of[fitted_.host_at(mesh_.twin(h))] &&
-               fitted_.relative_length(h) > 1.3;
+    unsigned halve_long_fold(unsigned h) {
+        bool const is_fold = fitted_.facet_at(h) != fitted_.facet_at(mesh_.twin(h));
+        return is_fold && fitted_.relative_length(h) > longest_fold ? fitted_.split_fold_exactly(h)
+                                                                    : no_index;
     }
 
     /// Picks neighbours of a tip at even angles, if it has many to pick from.
@@ -103,7 +115,7 @@ private:
         double whole = 0;
         for (unsigned const h : mesh_.leaving(tip))
             whole += corner_angle(mesh_.points_from(h));
-        double const count = std::max(3.0, std::round(whole / (55 * degree)));
+        double const count = std::max(3.0, std::round(whole / tip_angle));
         if (mesh_.valence(tip) < 4 * count)
             return;
         double done = 0, chosen = 0;
@@ -116,11 +128,13 @@ private:
 
     /// Takes the shortest edges first, so that the mesh coarsens evenly.
     void coarsen() {
-        constexpr double final_limit = 0.7;
-        for (double limit = final_limit / 32; limit < final_limit; limit *= 2)
+        for (double limit = shortest_rough_edge / 32; limit < shortest_rough_edge; limit *= 2)
             collapse_below(limit);
         fitted_.make_delaunay();
-        for (int pass = 0; pass < 20 && collapse_below(final_limit) + remove_surplus() > 0; ++pass) {
+        for (int pass = 0; pass < most_passes; ++pass) {
+            unsigned const collapsed = collapse_below(shortest_rough_edge);
+            if (collapsed + remove_surplus() == 0)
+                break;
         }
     }
 
@@ -130,7 +144,7 @@ private:
         if (fitted_.role_of(v) == role::free ? rings_.count(v) > 0 : !is_surplus(v))
             return false;
         unsigned const kept = mesh_.other_end(h, v);
-        if (!fitted_.collapse(h, v, is_surplus(v) ? infinity : 1.6))
+        if (!fitted_.collapse(h, v, is_surplus(v) ? infinity : longest_rough_edge))
             return false;
         fitted_.make_delaunay(kept);
         return true;

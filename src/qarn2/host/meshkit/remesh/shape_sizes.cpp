@@ -17,6 +17,20 @@ struct stretch {
     stretch operator+(stretch const& other) const { return {length + other.length, turn + other.turn}; }
 };
 
+/// Each bend of the line is shared by the segments that meet there.
+std::vector<stretch> segments_of(feature_line const& line) {
+    std::vector<stretch> segments;
+    for (std::size_t i = 1; i < line.points.size(); ++i)
+        segments.push_back({line.arcs[i] - line.arcs[i - 1]});
+    for (std::size_t i = 1; i < segments.size(); ++i) {
+        double const bend =
+            angle_between(line.points[i] - line.points[i - 1], line.points[i + 1] - line.points[i]);
+        segments[i - 1].turn += bend / 2;
+        segments[i].turn += bend / 2;
+    }
+    return segments;
+}
+
 class shape_sizer {
 public:
     shape_sizer(reference_surface const& surface, size_rules const& rules, poller& poll)
@@ -71,29 +85,23 @@ private:
 
     void size_line(feature_line const& line) {
         demand(line.point_at(line.length() / 2), line.length() / 2, line.length());
-        std::size_t const segments = line.points.size() - 1;
-        auto const bend = [&](std::size_t i) {
-            return i == 0 || i == segments ? 0
-                                           : angle_between(line.points[i] - line.points[i - 1],
-                                                           line.points[i + 1] - line.points[i]);
-        };
-        for (std::size_t i = 0; i < segments; ++i) {
-            stretch around;
-            auto const include = [&](std::size_t k) {
-                around = around + stretch{line.arcs[k + 1] - line.arcs[k], (bend(k) + bend(k + 1)) / 2};
-            };
-            include(i);
-            for (std::size_t n = 1;
-                 n < segments && around.turn < largest_turn && around.length < 2 * rules_.target; ++n) {
-                poll_.tick();
-                if (n <= i)
-                    include(i - n);
-                if (i + n < segments)
-                    include(i + n);
-            }
-            if (double const size = size_for(around); size < rules_.target)
+        std::vector<stretch> const segments = segments_of(line);
+        for (std::size_t i = 0; i < segments.size(); ++i)
+            if (double const size = size_for(stretch_round(segments, i)); size < rules_.target)
                 demand_along(line.points[i], line.points[i + 1], [=](double) { return size; });
+    }
+
+    stretch stretch_round(std::vector<stretch> const& segments, std::size_t i) const {
+        stretch whole = segments[i];
+        for (std::size_t n = 1;
+             n < segments.size() && whole.turn < largest_turn && whole.length < 2 * rules_.target; ++n) {
+            poll_.tick();
+            if (n <= i)
+                whole = whole + segments[i - n];
+            if (i + n < segments.size())
+                whole = whole + segments[i + n];
         }
+        return whole;
     }
 
     /// Whether a vertex is a corner, or more folds meet there than in a grid of quadrilaterals.
@@ -132,7 +140,7 @@ private:
             unsigned const exit =
                 height(mesh_.position(mesh_.apex(h))) > 0 ? mesh_.previous(h) : mesh_.next(h);
             double const above = height(mesh_.end(exit)), below = height(mesh_.start(exit));
-            if (!(above > below) && !(above < below))
+            if (above == below)
                 break;
             vec3 const crossing = between(mesh_.start(exit), mesh_.end(exit), below / (below - above));
             length += distance(at, crossing);

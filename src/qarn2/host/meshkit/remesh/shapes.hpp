@@ -10,6 +10,7 @@ namespace meshkit::detail::remesh {
 using corner_points = std::array<vec3, 3>;
 
 inline constexpr double degree = pi / 180;
+inline constexpr double equilateral_height = 0.8660254037844386;
 
 inline double distance(vec3 const& a, vec3 const& b) {
     return norm(b - a);

@@ -24,7 +24,7 @@ constexpr int most_repairs = 3;
 constexpr double widespread = 0.02;
 
 unsigned vertex_budget(half_edge_mesh const& input, double target) {
-    double const expected = 2 * input.area() / (std::sqrt(3.0) * target * target);
+    double const expected = input.area() / (equilateral_height * target * target);
     require(expected < most_vertices, too_many_elements);
     return static_cast<unsigned>(input.vertex_slots() +
                                  std::min(2 * most_vertices, 8 * expected + spare_vertices));
@@ -86,24 +86,25 @@ std::optional<new_mesh> mesh_by_trials(clean_input const& input, reference_surfa
     for (int trial = 0, repairs_made = 0; repairs_made <= most_repairs; ++trial) {
         fitted_mesh fitted(surface, sizes, budget, poll);
         advance_front(fitted, resample(fitted));
-        std::vector<size_source> demands;
         if (trial < most_refinements)
-            demands = proximity.demands(fitted);
-        if (demands.empty()) {
-            even_out(fitted);
-            if (optimise)
-                optimise_angles(fitted);
-            new_mesh result = number(fitted.mesh(), input);
-            if (distorts_shell(fitted.mesh(), result.triangles.size(), surface.mesh))
-                break;
-            demands = repairs(result, sizes, poll);
-            if (demands.empty())
-                return result;
-            if (demands.size() > widespread * result.triangles.size())
-                break;
-            ++repairs_made;
-        }
+            if (auto const demands = proximity.demands(fitted); !demands.empty()) {
+                sizes.add(demands);
+                continue;
+            }
+        even_out(fitted);
+        if (optimise)
+            optimise_angles(fitted);
+
+        new_mesh result = number(fitted.mesh(), input);
+        if (distorts_shell(fitted.mesh(), result.triangles.size(), surface.mesh))
+            break;
+        auto const demands = repairs(result, sizes, poll);
+        if (demands.empty())
+            return result;
+        if (demands.size() > widespread * result.triangles.size())
+            break;
         sizes.add(demands);
+        ++repairs_made;
     }
     return std::nullopt;
 }

@@ -16,8 +16,11 @@ struct new_mesh {
     std::vector<unsigned> hosts; ///< for each triangle, one of the reference surface in the same patch
 };
 
-/// Meshes the surface. Some needs show only in a mesh, such as thin walls and triangles that cross, so it is
-/// made anew with smaller sizes there until it is valid. Gives nothing where that seems hopeless.
+/// Meshes the surface: resamples its lines, fills its faces with a front, evens the result out and optimises
+/// it.
+///
+/// Some needs show only in a mesh, such as thin walls and triangles that cross, so the mesh is made anew with
+/// smaller sizes there until it is valid. Gives nothing where that seems hopeless.
 std::optional<new_mesh> mesh_by_trials(clean_input const& input, reference_surface const& surface,
                                        size_rules const& rules, bool optimise, poller& poll);
 
