@@ -256,4 +256,29 @@ TEST(MeshResultChecker, NoticesEachKindOfDamage) {
     }
 }
 
+class MeshedStandardSolid : public testing::TestWithParam<std::string> {};
+
+TEST_P(MeshedStandardSolid, HasGoodElementsAtTheDefaultSizes) {
+    std::string const& name = GetParam();
+    bool const isThin = name == "i_beam" || name == "plate";
+    auto const solid = standardGeometry(name);
+    auto const brep = getTriangulatedBrepForMeshing(solid);
+    BrepMeshResult result;
+    ASSERT_TRUE(generateMesh(*brep, {}, result));
+    ASSERT_EQ(meshResultFault(*brep, {}, result, isThin || name == "brick" ? flat : 0.015), "");
+    EXPECT_DOUBLE_EQ(result.activeHmax, 0.04 * BrepFacets(*brep).diagonal());
+
+    auto const positions = positionsOf(result);
+    auto const elements = elementsOf(result);
+    SurfaceMeasures const triangles = measureSurface(positions, boundaryOf(elements));
+    TetMeshMeasures const tetrahedra = measureTetMesh(positions, elements);
+    EXPECT_GE(triangles.smallestAngle, name == "i_beam" ? 22 : 28);
+    EXPECT_GE(triangles.meanSmallestAngle, isThin || name == "torus" ? 51 : 54);
+    EXPECT_GE(tetrahedra.smallestDihedral, name == "i_beam" ? 13 : 15);
+    EXPECT_GE(tetrahedra.meanQuality, isThin ? 0.62 : 0.72);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, MeshedStandardSolid, testing::ValuesIn(standardSolidNames()),
+                         [](auto const& info) { return info.param; });
+
 } // namespace
