@@ -62,17 +62,18 @@ tet_mesh fill(closed_surface const& surface, size_rule const& rule, bool may_add
                                   : delaunay_mesh(surface.points, sizes, poll);
     poll.reach(0.4);
 
-    auto const splits = recover_boundary(mesh, surface.triangles, poll);
+    auto const facets = recover_boundary(mesh, surface.triangles, poll);
     sizes.resize(mesh.node_count());
-    for (auto const& [node, divided] : splits)
-        sizes[node] = (sizes[divided[0][0]] + sizes[divided[0][1]]) / 2;
+    for (unsigned node : facets.added_nodes())
+        for (unsigned corner : facets.corners(facets.facets_at(node).front()))
+            sizes[node] += sizes[corner] / 3;
     poll.reach(0.5);
 
     if (may_add_nodes)
         refine(mesh, std::move(sizes), rule, tet_limit(), poll);
     poll.reach(0.6);
 
-    undo_splits(mesh, splits, poll);
+    restore_triangles(mesh, facets, poll);
     optimise(mesh, may_add_nodes, poll);
     poll.reach(0.95);
     require(fills_exactly(mesh, surface), meshing_failed);

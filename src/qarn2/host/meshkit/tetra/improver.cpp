@@ -89,14 +89,11 @@ double improver::smooth(unsigned node) {
     return gain;
 }
 
-bool improver::sink(unsigned node, std::vector<triangle> const& cover) {
+bool improver::sink(unsigned node, std::vector<triangle> const& cover, vec3 const& inward) {
     mesh_.find_ball(node, cavity_);
-    vec3 const start = mesh_.point(node);
-    vec3 inward;
-    for (triangle const& nodes : cover) {
-        inward -= unit(area_normal(mesh_.point(nodes[0]), mesh_.point(nodes[1]), mesh_.point(nodes[2])));
+    for (triangle const& nodes : cover)
         cavity_.walls.push_back({nodes, no_index, no_index});
-    }
+    vec3 const start = mesh_.point(node);
     // Some depth is always small enough, until rounding gets in the way.
     vec3 step = norm(mesh_.point(cover[0][0]) - start) * unit(inward);
     for (int halvings = 0; fan_cost(start + step) == infinity; step = 0.5 * step)

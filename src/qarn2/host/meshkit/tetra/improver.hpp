@@ -36,7 +36,7 @@ public:
 
     /// The exception: moves a node off the boundary into the solid, whatever that costs, and covers it with
     /// triangles on its neighbours. False if there is no room for it.
-    bool sink(unsigned node, std::vector<triangle> const& cover);
+    bool sink(unsigned node, std::vector<triangle> const& cover, vec3 const& inward);
 
 private:
     double cost(std::array<vec3, 4> const& corners) const;

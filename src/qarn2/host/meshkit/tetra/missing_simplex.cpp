@@ -13,7 +13,8 @@ double shape_cost(double distortion) {
 } // namespace
 
 bool missing_simplex::is_recovered() const {
-    return (is_edge() ? mesh_.find_edge(nodes_[0], nodes_[1]) : mesh_.find_face(nodes_)) != no_index;
+    return is_edge() ? mesh_.find_edge(nodes_[0], nodes_[1]) != no_index
+                     : !facets_->faces(mesh_, facet_).empty();
 }
 
 /// Calls visit(segment's ends, triangle's corners) for each piercing of simplex and tetrahedron until it is
@@ -21,7 +22,9 @@ bool missing_simplex::is_recovered() const {
 template <class Visit>
 bool missing_simplex::any_piercing(tetrahedron const& nodes, Visit const& visit) const {
     auto const test = [&](unsigned from, unsigned to, triangle const& face) {
-        if (std::any_of(face.begin(), face.end(), [&](unsigned node) { return node == from || node == to; }))
+        if (is_edge() ? std::any_of(face.begin(), face.end(),
+                                    [&](unsigned node) { return node == from || node == to; })
+                      : facets_->lies_on(from, facet_) || facets_->lies_on(to, facet_))
             return false;
         auto const [p, a, b, c] = mesh_.corners(mesh_.point(from), face);
         return pierces(p, mesh_.point(to), a, b, c) && visit(p, mesh_.point(to), a, b, c);
@@ -44,10 +47,12 @@ std::vector<unsigned> missing_simplex::obstacles(index_set& seen) const {
         if (seen.insert(tet) && is_blocked_by(mesh_.nodes(tet)))
             found.push_back(tet);
     };
-    cavity ball;
-    mesh_.find_ball(nodes_[0], ball);
     seen.clear();
-    std::for_each(ball.tets.begin(), ball.tets.end(), look_at);
+    cavity ball;
+    for (unsigned node : is_edge() ? std::vector{nodes_[0]} : facets_->nodes(facet_)) {
+        mesh_.find_ball(node, ball);
+        std::for_each(ball.tets.begin(), ball.tets.end(), look_at);
+    }
     for (std::size_t i = 0; i < found.size(); ++i)
         for (unsigned corner = 0; corner < 4; ++corner)
             if (unsigned const beyond = mesh_.across(4 * found[i] + corner); beyond != no_index)

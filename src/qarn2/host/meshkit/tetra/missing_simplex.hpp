@@ -1,10 +1,10 @@
 #pragma once
 
-#include <qarn2/host/meshkit/tetra/tet_mesh.hpp>
+#include <qarn2/host/meshkit/tetra/facets.hpp>
 
 namespace meshkit::detail::tetra {
 
-/// An edge of the surface that the mesh lacks, or a triangle of which it has only the edges.
+/// A piece of a facet's border that the mesh lacks, or a facet of which it has the border.
 class missing_simplex {
 public:
     /// A place where the simplex passes through the mesh's faces, or the mesh's edges through it.
@@ -14,11 +14,12 @@ public:
         double centrality; ///< the point's least barycentric coordinate in the simplex
     };
 
-    /// An edge has `no_index` for its third node.
-    missing_simplex(tet_mesh& mesh, triangle const& nodes) : mesh_(mesh), nodes_(nodes) {}
+    missing_simplex(tet_mesh& mesh, unsigned a, unsigned b) : mesh_(mesh), nodes_{a, b, b} {}
 
-    triangle const& nodes() const { return nodes_; }
-    bool is_edge() const { return nodes_[2] == no_index; }
+    missing_simplex(tet_mesh& mesh, facet_set const& facets, unsigned facet)
+        : mesh_(mesh), nodes_(facets.corners(facet)), facets_(&facets), facet_(facet) {}
+
+    bool is_edge() const { return facet_ == no_index; }
     bool is_recovered() const;
 
     bool is_blocked_by(tetrahedron const& nodes) const;
@@ -38,7 +39,9 @@ private:
     bool any_piercing(tetrahedron const& nodes, Visit const& visit) const;
 
     tet_mesh& mesh_;
-    triangle nodes_;
+    triangle nodes_; ///< an edge has its second node twice
+    facet_set const* facets_ = nullptr;
+    unsigned facet_ = no_index;
 };
 
 } // namespace meshkit::detail::tetra

@@ -59,15 +59,14 @@ public:
         treat(poor, above);
     }
 
-    /// Makes room round the split's node and sinks it.
-    void undo(surface_split const& split) {
-        constexpr int attempts = 5;
-        for (int attempt = 0; attempt < attempts; ++attempt) {
-            treat_ball(split.node);
-            if (improver_.sink(split.node, split.divided))
-                return treat_ball(split.node);
-        }
-        throw failure{meshing_failed};
+    /// Makes room round a node that was added to the facets, and sinks it if it can.
+    bool sink(unsigned node, facet_set const& facets) {
+        treat_ball(node);
+        auto const [triangles, inward] = facets.cover_for(mesh_, node);
+        if (!improver_.sink(node, triangles, inward))
+            return false;
+        treat_ball(node);
+        return true;
     }
 
 private:
@@ -154,11 +153,19 @@ void optimise(tet_mesh& mesh, bool may_add_nodes, poller& poll) {
     improve_worst_angles(mesh, may_add_nodes, poll);
 }
 
-void undo_splits(tet_mesh& mesh, std::vector<surface_split> const& splits, poller& poll) {
-    if (splits.empty())
+void restore_triangles(tet_mesh& mesh, facet_set const& facets, poller& poll) {
+    // A node without room may get some as its neighbours go.
+    constexpr int rounds = 6;
+    auto left = facets.added_nodes();
+    if (left.empty())
         return;
+    std::reverse(left.begin(), left.end());
     sweeper passes(mesh, aim::mean_shape, poll);
-    std::for_each(splits.rbegin(), splits.rend(), [&](surface_split const& split) { passes.undo(split); });
+    for (int round = 0; round < rounds; ++round)
+        left.erase(std::remove_if(left.begin(), left.end(),
+                                  [&](unsigned node) { return passes.sink(node, facets); }),
+                   left.end());
+    require(left.empty(), meshing_failed);
 }
 
 } // namespace meshkit::detail::tetra

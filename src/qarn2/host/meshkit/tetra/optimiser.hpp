@@ -1,8 +1,7 @@
 #pragma once
 
 #include <qarn2/host/meshkit/failure.hpp>
-#include <qarn2/host/meshkit/tetra/recovery.hpp>
-#include <qarn2/host/meshkit/tetra/tet_mesh.hpp>
+#include <qarn2/host/meshkit/tetra/facets.hpp>
 
 namespace meshkit::detail::tetra {
 
@@ -10,8 +9,9 @@ namespace meshkit::detail::tetra {
 /// it is. It flips, moves inner nodes and, if allowed, adds and removes them.
 void optimise(tet_mesh& mesh, bool may_add_nodes, poller& poll);
 
-/// Restores the boundary that was split, last split first, by sinking each split's node into the solid under
-/// the triangles that it divided. Fails with `meshing_failed` if a node finds no room.
-void undo_splits(tet_mesh& mesh, std::vector<surface_split> const& splits, poller& poll);
+/// Makes each facet one face again, by sinking the nodes that were added on it into the solid (George,
+/// Borouchaki and Saltel, "'Ultimate' robustness in meshing an arbitrary polyhedron"). Fails with
+/// `meshing_failed` if a node finds no room.
+void restore_triangles(tet_mesh& mesh, facet_set const& facets, poller& poll);
 
 } // namespace meshkit::detail::tetra

@@ -3,8 +3,6 @@
 #include <qarn2/host/meshkit/tetra/missing_simplex.hpp>
 #include <qarn2/host/meshkit/tetra/recovery.hpp>
 
-#include <unordered_map>
-
 namespace meshkit::detail::tetra {
 namespace {
 
@@ -18,84 +16,31 @@ constexpr int shakes_before_splitting = 2;
 constexpr int flips_per_shake = 30;
 constexpr std::size_t longest_ring = 12;
 
+/// Rounds in which no node can be added. That takes features down at the size of rounding errors.
+constexpr int most_idle_rounds = 10;
+
 /// Attempted flips and tetrahedra looked at. A good surface needs one for each triangle, and one of long
 /// slivers a few hundred.
 constexpr double base_effort = 1e6;
 constexpr double effort_per_triangle = 500;
 
-/// The triangles to recover, found by their edges.
-class constraints {
-public:
-    explicit constraints(std::vector<triangle> const& triangles) {
-        owners_.reserve(3 * triangles.size());
-        for (triangle const& nodes : triangles)
-            add(nodes);
-    }
-
-    std::vector<triangle> const& triangles() const { return triangles_; }
-
-    /// The triangle that runs from one node to the other, or `no_index`.
-    unsigned owner(unsigned from, unsigned to) const {
-        auto const found = owners_.find(key(from, to));
-        return found == owners_.end() ? no_index : found->second;
-    }
-
-    /// The third node of that triangle, or `no_index`.
-    unsigned third_node(unsigned from, unsigned to) const {
-        unsigned const t = owner(from, to);
-        return t == no_index ? no_index : triangles_[t][0] ^ triangles_[t][1] ^ triangles_[t][2] ^ from ^ to;
-    }
-
-    bool has_edge(unsigned a, unsigned b) const { return owner(a, b) != no_index; }
-    bool has_face(triangle const& n) const {
-        return third_node(n[0], n[1]) == n[2] || third_node(n[1], n[0]) == n[2];
-    }
-
-    /// Divides the triangles. Where there are two, the node lies on the first edge of each.
-    void apply(surface_split const& split) {
-        for (auto const& [a, b, c] : split.divided) {
-            unsigned const t = owner(a, b);
-            owners_.erase(key(a, b));
-            set(t, {b, c, split.node});
-            add({c, a, split.node});
-            if (split.divided.size() == 1)
-                add({a, b, split.node});
-        }
-    }
-
-private:
-    static std::uint64_t key(unsigned from, unsigned to) { return std::uint64_t{from} << 32 | to; }
-
-    void add(triangle const& nodes) {
-        triangles_.emplace_back();
-        set(static_cast<unsigned>(triangles_.size() - 1), nodes);
-    }
-
-    void set(unsigned t, triangle const& nodes) {
-        triangles_[t] = nodes;
-        for (unsigned i = 0; i < 3; ++i)
-            owners_[key(nodes[i], nodes[(i + 1) % 3])] = t;
-    }
-
-    std::vector<triangle> triangles_;
-    std::unordered_map<std::uint64_t, unsigned> owners_;
-};
-
 class recoverer {
 public:
-    recoverer(tet_mesh& mesh, constraints& surface, poller& poll)
-        : mesh_(mesh), surface_(surface), poll_(poll), flipper_(mesh), finder_(mesh),
-          effort_left_(base_effort + effort_per_triangle * surface.triangles().size()) {}
+    recoverer(tet_mesh& mesh, facet_set& facets, poller& poll)
+        : mesh_(mesh), facets_(facets), poll_(poll), flipper_(mesh), finder_(mesh),
+          effort_left_(base_effort + effort_per_triangle * facets.size()) {}
 
-    std::vector<surface_split> run() {
-        for (unsigned t = 0; t < surface_.triangles().size(); ++t)
-            pending_.push_back(t);
-        while (!pending_.empty()) {
+    void run() {
+        for (unsigned facet = 0; facet < facets_.size(); ++facet)
+            pending_.push_back(facet);
+        for (int idle_rounds = 0; !pending_.empty();) {
             flip_pending(0);
             flip_pending(shakes_before_splitting);
+            std::size_t const before = facets_.added_nodes().size();
             split_pending();
+            idle_rounds = facets_.added_nodes().size() > before ? 0 : idle_rounds + 1;
+            require(idle_rounds <= most_idle_rounds, meshing_failed);
         }
-        return std::move(splits_);
     }
 
 private:
@@ -116,13 +61,16 @@ private:
     void flip_pending(int shakes) {
         std::sort(pending_.begin(), pending_.end());
         pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
-        auto const recovered = [&](unsigned t) {
+        auto const recovered = [&](unsigned facet) {
             spend();
-            auto const [a, b, c] = surface_.triangles()[t];
-            return mesh_.find_face({a, b, c}) != no_index ||
-                   (recover({mesh_, {a, b, no_index}}, shakes) &&
-                    recover({mesh_, {b, c, no_index}}, shakes) &&
-                    recover({mesh_, {c, a, no_index}}, shakes) && recover({mesh_, {a, b, c}}, shakes));
+            missing_simplex const whole(mesh_, facets_, facet);
+            if (whole.is_recovered())
+                return true;
+            auto const& border = facets_.border(facet);
+            for (std::size_t i = 0; i < border.size(); ++i)
+                if (!recover({mesh_, border[i], border[(i + 1) % border.size()]}, shakes))
+                    return false;
+            return recover(whole, shakes);
         };
         pending_.erase(std::remove_if(pending_.begin(), pending_.end(), recovered), pending_.end());
     }
@@ -168,64 +116,59 @@ private:
         spend();
         if (move >= tet_edges.size()) {
             auto const face = static_cast<unsigned>(4 * tet + move - tet_edges.size());
-            return !surface_.has_face(mesh_.face_nodes(face)) && flipper_.remove_face(face, goal, gain);
+            return !facets_.holds(mesh_.face_nodes(face)) && flipper_.remove_face(face, goal, gain);
         }
-        auto const& nodes = mesh_.nodes(tet);
-        return !surface_.has_edge(nodes[tet_edges[move][0]], nodes[tet_edges[move][1]]) &&
-               flipper_.remove_edge(tet, move, longest_ring, goal, gain);
+        unsigned const a = mesh_.nodes(tet)[tet_edges[move][0]], b = mesh_.nodes(tet)[tet_edges[move][1]];
+        return !facets_.holds({a, b, b}) && flipper_.remove_edge(tet, move, longest_ring, goal, gain);
     }
 
-    /// Splits each pending triangle, except near another split, which may have cleared the way.
+    /// Adds a node to each pending facet, except near another new node, which may have cleared the way.
     void split_pending() {
         disturbed_.clear();
-        for (unsigned t : std::vector(pending_)) {
-            triangle const nodes = surface_.triangles()[t];
-            if (std::any_of(nodes.begin(), nodes.end(),
-                            [&](unsigned node) { return disturbed_.contains(node); }))
-                continue;
-            triangle lacking = nodes;
-            for (unsigned i = 0; i < 3; ++i)
-                if (mesh_.find_edge(nodes[i], nodes[(i + 1) % 3]) == no_index)
-                    lacking = {nodes[i], nodes[(i + 1) % 3], no_index};
-            split({mesh_, lacking});
+        for (unsigned facet : std::vector(pending_)) {
+            auto const& border = facets_.border(facet);
+            if (std::none_of(border.begin(), border.end(),
+                             [&](unsigned node) { return disturbed_.contains(node); }))
+                split(facet);
         }
+    }
+
+    void split(unsigned facet) {
+        auto const& border = facets_.border(facet);
+        for (std::size_t i = 0; i < border.size(); ++i) {
+            unsigned const a = border[i], b = border[(i + 1) % border.size()];
+            if (missing_simplex const edge(mesh_, a, b); !edge.is_recovered()) {
+                if (unsigned const node = insert_on(edge); node != no_index)
+                    facets_.add_between(node, a, b);
+                return;
+            }
+        }
+        if (unsigned const node = insert_on({mesh_, facets_, facet}); node != no_index)
+            facets_.add_inside(node, facet);
     }
 
     /// Puts a node on a crossing, which removes that crossing, and disturbs the mesh as little as it can.
-    void split(missing_simplex const& goal) {
+    unsigned insert_on(missing_simplex const& goal) {
         for (auto const& [point, tet, centrality] : goal.crossings(obstacles_of(goal))) {
             spend();
             unsigned const holder = finder_.locate(point, tet);
             auto const* const hollow = holder == no_index ? nullptr : finder_.smallest_cavity(point, holder);
-            if (!hollow || swallows_a_node(*hollow))
-                continue;
-            auto const [a, b, c] = goal.nodes();
-            surface_split made{mesh_.add_node(point), {goal.nodes()}};
-            if (goal.is_edge())
-                made.divided = {{a, b, surface_.third_node(a, b)}, {b, a, surface_.third_node(b, a)}};
-            auto const first_new = static_cast<unsigned>(surface_.triangles().size());
-            reopen(*hollow);
-            mesh_.fill(*hollow, made.node);
-            for (triangle const& nodes : made.divided)
-                pending_.push_back(surface_.owner(nodes[0], nodes[1]));
-            surface_.apply(made);
-            for (unsigned t = first_new; t < surface_.triangles().size(); ++t)
-                pending_.push_back(t);
-            splits_.push_back(std::move(made));
-            return;
+            if (hollow && !swallows_a_node(*hollow)) {
+                reopen(*hollow);
+                mesh_.fill(*hollow, mesh_.add_node(point));
+                return mesh_.node_count() - 1;
+            }
         }
+        return no_index;
     }
 
-    /// Notes that the triangles at the cavity's edges may go with it.
+    /// Notes that the facets at the cavity's nodes may lose faces with it.
     void reopen(cavity const& hollow) {
-        for (unsigned tet : hollow.tets)
-            for (auto const& edge : tet_edges) {
-                unsigned const a = mesh_.nodes(tet)[edge[0]], b = mesh_.nodes(tet)[edge[1]];
-                if (surface_.has_edge(a, b))
-                    pending_.insert(pending_.end(), {surface_.owner(a, b), surface_.owner(b, a)});
-                disturbed_.insert(a);
-                disturbed_.insert(b);
-            }
+        for (auto const& wall : hollow.walls)
+            for (unsigned node : wall.nodes)
+                if (disturbed_.insert(node))
+                    pending_.insert(pending_.end(), facets_.facets_at(node).begin(),
+                                    facets_.facets_at(node).end());
     }
 
     bool swallows_a_node(cavity const& hollow) {
@@ -241,20 +184,19 @@ private:
     }
 
     tet_mesh& mesh_;
-    constraints& surface_;
+    facet_set& facets_;
     poller& poll_;
     flipper flipper_;
     cavity_finder finder_;
     double effort_left_;
-    std::vector<unsigned> pending_; ///< triangles that may be missing
-    std::vector<surface_split> splits_;
+    std::vector<unsigned> pending_; ///< facets that may be missing
     std::minstd_rand random_;
     index_set disturbed_; ///< nodes near this round's splits
     index_set seen_;
 };
 
-/// Keeps what can be reached from behind the triangles. Reaching the front of one means that shells disagree.
-void remove_outside(tet_mesh& mesh, std::vector<triangle> const& triangles, poller& poll) {
+/// Keeps what can be reached from behind the facets. Reaching the front of one means that shells disagree.
+void remove_outside(tet_mesh& mesh, facet_set const& facets, poller& poll) {
     std::vector<bool> inside(mesh.tet_bound()), on_surface(4 * std::size_t{mesh.tet_bound()});
     std::vector<unsigned> queue;
     auto const enter = [&](unsigned tet) {
@@ -262,12 +204,14 @@ void remove_outside(tet_mesh& mesh, std::vector<triangle> const& triangles, poll
             queue.push_back(tet);
         inside[tet] = true;
     };
-    for (triangle const& nodes : triangles) {
+    for (unsigned facet = 0; facet < facets.size(); ++facet) {
         poll.tick();
-        unsigned const face = mesh.find_face(nodes);
-        require(face != no_index, meshing_failed);
-        on_surface[face] = true;
-        enter(face / 4);
+        auto const faces = facets.faces(mesh, facet);
+        require(!faces.empty(), meshing_failed);
+        for (unsigned face : faces) {
+            on_surface[face] = true;
+            enter(face / 4);
+        }
     }
     while (!queue.empty()) {
         poll.tick();
@@ -284,12 +228,11 @@ void remove_outside(tet_mesh& mesh, std::vector<triangle> const& triangles, poll
 
 } // namespace
 
-std::vector<surface_split> recover_boundary(tet_mesh& mesh, std::vector<triangle> const& triangles,
-                                            poller& poll) {
-    constraints surface(triangles);
-    auto splits = recoverer(mesh, surface, poll).run();
-    remove_outside(mesh, surface.triangles(), poll);
-    return splits;
+facet_set recover_boundary(tet_mesh& mesh, std::vector<triangle> const& triangles, poller& poll) {
+    facet_set facets(triangles, mesh.node_count());
+    recoverer(mesh, facets, poll).run();
+    remove_outside(mesh, facets, poll);
+    return facets;
 }
 
 } // namespace meshkit::detail::tetra

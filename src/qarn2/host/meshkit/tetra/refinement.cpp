@@ -92,8 +92,7 @@ private:
         poll_.tick();
         triangle const base = mesh_.face_nodes(face);
         vec3 const foot = centre_of(base);
-        vec3 const inward =
-            -unit(area_normal(mesh_.point(base[0]), mesh_.point(base[1]), mesh_.point(base[2])));
+        vec3 const inward = -unit(mesh_.normal(base));
         double const base_size = (sizes_[base[0]] + sizes_[base[1]] + sizes_[base[2]]) / 3;
         double const step_size = (base_size + size_at(foot + base_size * layer_height * inward, base)) / 2;
         vec3 const point = foot + layer_height * step_size * inward;
@@ -136,10 +135,9 @@ private:
     }
 
     bool is_too_flat(triangle const& base, vec3 const& apex) const {
-        auto const [a, b, c] = base;
-        vec3 const normal = area_normal(mesh_.point(a), mesh_.point(b), mesh_.point(c));
+        vec3 const normal = mesh_.normal(base);
         double const twice_area = norm(normal);
-        return dot(normal, mesh_.point(a) - apex) < least_height * twice_area * std::sqrt(twice_area);
+        return dot(normal, mesh_.point(base[0]) - apex) < least_height * twice_area * std::sqrt(twice_area);
     }
 
     tet_mesh& mesh_;

@@ -4,23 +4,27 @@
 
 #include <array>
 
-/// Measures of one tetrahedron's shape. None depends on its size.
+/// Measures of one tetrahedron's shape. Short of flatness, none depends on its size.
 namespace meshkit::detail::tetra {
 
 /// The cube of the sum of a regular tetrahedron's squared edges, over the square of six times its volume.
 inline constexpr double regular_distortion = 432;
 
-/// A tetrahedron this distorted is as good as flat. Below it, rounding cannot change the volume's sign.
-inline constexpr double flat_distortion = 1e24;
+/// A tetrahedron lower than this is flat: it may owe its volume to rounding. The mesher scales coordinates
+/// to 1.
+inline constexpr double flat_height = 1e-14;
 
-/// A tetrahedron this distorted may owe its volume to the rounding of a model far from the origin.
+/// More than the distortion of any tetrahedron that is not flat.
+inline constexpr double flat_distortion = 1e30;
+
+/// A tetrahedron this distorted is best not made, even in passing.
 inline constexpr double nearly_flat_distortion = 1e16;
 
 /// Distortion from the sum of the squared edges and six times the volume.
 inline double distortion(double squared_edges, double six_volumes) {
-    double const value =
-        squared_edges * squared_edges * squared_edges / (regular_distortion * six_volumes * six_volumes);
-    return six_volumes > 0 && value < flat_distortion ? value : infinity;
+    if (!(six_volumes > flat_height * squared_edges))
+        return infinity;
+    return squared_edges * squared_edges * squared_edges / (regular_distortion * six_volumes * six_volumes);
 }
 
 /// The inverse square of the volume-length ratio: 1 for the regular tetrahedron, growing smoothly with every

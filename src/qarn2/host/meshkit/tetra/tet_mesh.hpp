@@ -110,6 +110,8 @@ public:
         return {apex, points_[n[0]], points_[n[1]], points_[n[2]]};
     }
 
+    vec3 normal(triangle const& n) const { return area_normal(points_[n[0]], points_[n[1]], points_[n[2]]); }
+
     /// The same face as the tetrahedron on its other side has it, or `no_index` on the boundary.
     unsigned across(unsigned face) const { return cells_[face / 4].across[face % 4]; }
 
