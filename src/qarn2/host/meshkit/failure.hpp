@@ -17,7 +17,7 @@ inline void require(bool condition, error_code code) {
         throw failure{code};
 }
 
-/// Does the work and tells how it ended. Whatever the work throws becomes a code.
+/// Does the work and tells how it ended. A `failure` or a standard exception becomes a code.
 error_code run_guarded(std::function<void()> const& work);
 
 /// Asks the caller's interrupt handler, if there is one, and throws `failure{interrupted}` when told to stop.

@@ -44,10 +44,29 @@ private:
     int exponent_ = 0;
 };
 
+size_rule rule_for(closed_surface const& surface, mesher::settings_type const& settings,
+                   normalisation const& scale) {
+    // Sizes that change faster than this cannot be met by well-shaped elements.
+    constexpr double steepest_gradation = 1;
+    double const target = settings.target_size > 0
+                              ? scale.applied(settings.target_size)
+                              : *std::max_element(surface.sizes.begin(), surface.sizes.end());
+    return {std::min(target, norm(surface.box.extent())), std::min(settings.gradation, steepest_gradation)};
+}
+
+/// An estimate on the low side, from the largest size that the rule allows anywhere.
+double fewest_tets(closed_surface const& surface, size_rule const& rule) {
+    double largest_size = rule.target;
+    for (double size : surface.sizes)
+        if (size > 0)
+            largest_size = std::min(largest_size, size + rule.gradation * norm(surface.box.extent()));
+    return lattice_tet_count(surface.volume, largest_size);
+}
+
 /// The Delaunay mesh of the surface's nodes and the lattice's. Extends `sizes` by the latter.
 tet_mesh starting_mesh(closed_surface const& surface, size_rule const& rule, std::vector<double>& sizes,
                        poller& poll) {
-    require(lattice_tet_count(surface.volume, rule.target) < tet_limit(), too_many_elements);
+    require(fewest_tets(surface, rule) < tet_limit(), too_many_elements);
     auto points = surface.points;
     auto const lattice = bulk_lattice(surface, rule, poll);
     points.insert(points.end(), lattice.begin(), lattice.end());
@@ -116,10 +135,8 @@ void mesher::run(data_type& data) const {
         for (vec3& point : points)
             point = scale.applied(point);
         auto const surface = make_closed_surface(std::move(points), to_elements<3>(data.triangles), poll);
-        double const target = settings.target_size > 0
-                                  ? scale.applied(settings.target_size)
-                                  : *std::max_element(surface.sizes.begin(), surface.sizes.end());
-        auto const mesh = fill(surface, {target, settings.gradation}, !settings.boundary_nodes_only, poll);
+        auto const rule = rule_for(surface, settings, scale);
+        auto const mesh = fill(surface, rule, !settings.boundary_nodes_only, poll);
         poll.reach(1);
         install(mesh, scale, data);
     });

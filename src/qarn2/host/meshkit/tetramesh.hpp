@@ -23,11 +23,12 @@ namespace meshkit::tetramesh {
 class mesher {
 public:
     struct settings_type {
-        /// The edge length wanted away from the surface. 0 takes the largest size on the surface.
+        /// The size wanted away from the surface, where edges come out 1.1 to 1.3 times as long. 0 takes the
+        /// largest size on the surface.
         double target_size = 0;
 
-        /// How fast sizes change from the surface's to the target, per unit of distance. 0 keeps the
-        /// surface's.
+        /// By how much sizes may change per unit of distance, from the surface's towards the target. At 0 the
+        /// smallest size on the surface spreads through the solid. Values above 1 count as 1.
         double gradation = 0.5;
 
         /// Ignores both, and adds inner nodes only where the mesher finds no tetrahedra without them.

@@ -7,7 +7,8 @@ namespace meshkit::detail::tetra {
 /// Reconnects a few tetrahedra without adding or removing nodes, where that lowers the sum of their costs.
 ///
 /// `Cost` has `of_present(number)` for a tetrahedron of the mesh, and `of(nodes)` for a proposed one, which
-/// must be infinite unless that is positive. A change is made only if it gains more than `least_gain`.
+/// must be infinite unless that is positive, and never below 0. A change is made only if it gains more than
+/// `least_gain`.
 class flipper {
 public:
     static constexpr std::size_t longest_ring = 16;
@@ -30,17 +31,18 @@ public:
             best_[i][i + 1] = 0;
         for (std::size_t span = 2; span < count; ++span)
             for (std::size_t i = 0, j = span; j < count; ++i, ++j) {
-                best_[i][j] = budget;
+                best_[i][j] = infinity;
+                double limit = budget;
                 for (std::size_t k = i + 1; k < j; ++k) {
                     double sum = best_[i][k] + best_[k][j];
-                    if (sum < best_[i][j] && (sum += cost.of(upper(i, k, j))) < best_[i][j] &&
-                        (sum += cost.of(lower(i, k, j))) < best_[i][j]) {
-                        best_[i][j] = sum;
+                    if (sum < limit && (sum += cost.of(upper(i, k, j))) < limit &&
+                        (sum += cost.of(lower(i, k, j))) < limit) {
+                        best_[i][j] = limit = sum;
                         middle_[i][j] = k;
                     }
                 }
             }
-        if (!(best_[0][count - 1] < budget))
+        if (best_[0][count - 1] == infinity)
             return false;
         made_.clear();
         collect(0, count - 1);

@@ -8,8 +8,8 @@ namespace {
 
 using remesh::box_tree;
 
-/// The edges of the lattice's tetrahedra are then 1.08 and 1.25 times the size.
-constexpr double cell_per_size = 1.25;
+/// The edges of the lattice's tetrahedra are then 1.13 and 1.3 times the size.
+constexpr double cell_per_size = 1.3;
 
 /// How far lattice points stay from the surface at least, so that they make no flat tetrahedra on it.
 constexpr double clearance_per_size = 0.6;
@@ -132,14 +132,10 @@ bool is_worthwhile(closed_surface const& surface, lattice_frame const& frame, do
 std::vector<vec3> bulk_lattice(closed_surface const& surface, size_rule const& rule, poller& poll) {
     if (lattice_tet_count(surface.volume, rule.target) < 1)
         return {};
-    box3 box;
-    for (triangle const& nodes : surface.triangles)
-        for (unsigned node : nodes)
-            box.add(surface.points[node]);
     // The odd shift keeps columns off the edges of a symmetric surface. One that still hits an edge only
     // loses points, or gains some outside the solid, which are dropped with the tetrahedra there.
     double const step = cell_per_size * rule.target / 2;
-    lattice_frame const frame{box.centre() + step * vec3{0.0137, 0.0291, 0.0073}, step};
+    lattice_frame const frame{surface.box.centre() + step * vec3{0.0137, 0.0291, 0.0073}, step};
     if (!is_worthwhile(surface, frame, rule.target))
         return {};
 

@@ -13,11 +13,11 @@ struct thresholds {
 };
 
 // A lattice tetrahedron costs 0.16 when the aim is the mean shape, and is left alone.
-constexpr double mean_smooth = 0.4;
+constexpr double mean_smooth = 0.7;
 constexpr double mean_flip = 0.8;
 constexpr double mean_remove = 1.2;
 constexpr double mean_add = 2;
-constexpr int mean_sweeps = 5;
+constexpr int mean_sweeps = 4;
 
 // These are dihedral angles of about 27 and 23 degrees.
 constexpr double worst_treat = 4;

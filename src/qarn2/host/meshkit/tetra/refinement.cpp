@@ -6,10 +6,16 @@
 namespace meshkit::detail::tetra {
 namespace {
 
-// All in units of the size wanted at the place. A lattice tetrahedron has a circumradius of 0.7.
-constexpr double largest_circumradius = 0.78;
+// All in units of the size wanted at the place. A lattice tetrahedron has a circumradius of 0.73.
+constexpr double largest_circumradius = 0.85;
 constexpr double layer_height = 0.75;
 constexpr double least_spacing = 0.7;
+
+/// The boundary cannot give way, so the layer on it is a little denser than the rest.
+constexpr double boundary_layer_spacing = 0.9;
+
+/// A circumcentre farther off is left to the front that will come to it.
+constexpr double circumcentre_reach = 2;
 
 /// Of a node over a boundary triangle, in units of that triangle's width.
 constexpr double least_height = 0.3;
@@ -60,15 +66,30 @@ private:
         return (mesh_.point(nodes[0]) + mesh_.point(nodes[1]) + mesh_.point(nodes[2])) / 3;
     }
 
-    /// The size as near the target as the gradation allows, seen from these nodes.
+    /// The sizes that the gradation allows at a point, seen from some nodes.
+    struct size_range {
+        double least = 0;
+        double most = infinity;
+    };
+
     template <class Nodes>
-    double size_at(vec3 const& point, Nodes const& nodes) const {
-        double sum = 0;
+    size_range narrowed(size_range range, vec3 const& point, Nodes const& nodes) const {
         for (unsigned node : nodes) {
             double const change = rule_.gradation * norm(point - mesh_.point(node));
-            sum += std::clamp(rule_.target, sizes_[node] - change, sizes_[node] + change);
+            range = {std::max(range.least, sizes_[node] - change),
+                     std::min(range.most, sizes_[node] + change)};
         }
-        return sum / nodes.size();
+        return range;
+    }
+
+    /// As near the target as the range allows. Where the nodes disagree, the smaller size holds.
+    double size_in(size_range const& range) const {
+        return std::min(std::max(rule_.target, range.least), range.most);
+    }
+
+    template <class Nodes>
+    double size_at(vec3 const& point, Nodes const& nodes) const {
+        return size_in(narrowed({}, point, nodes));
     }
 
     bool is_too_large(unsigned tet) const {
@@ -94,37 +115,44 @@ private:
         vec3 const foot = centre_of(base);
         vec3 const inward = -unit(mesh_.normal(base));
         double const base_size = (sizes_[base[0]] + sizes_[base[1]] + sizes_[base[2]]) / 3;
-        double const step_size = (base_size + size_at(foot + base_size * layer_height * inward, base)) / 2;
-        vec3 const point = foot + layer_height * step_size * inward;
-        if (!try_insert(point, face / 4, size_at(point, base), step_size) && mesh_.across(face) != no_index) {
+        double const layer_size = (base_size + size_at(foot + layer_height * base_size * inward, base)) / 2;
+        vec3 const apex = foot + layer_height * layer_size * inward;
+        if (mesh_.across(face) == no_index) {
+            try_insert(apex, face / 4, boundary_layer_spacing * layer_size);
+        } else if (!try_insert(apex, face / 4)) {
             vec3 const centre = circumcentre(mesh_.corners(mesh_.nodes(face / 4)));
-            if (norm(centre - foot) < 2 * step_size)
-                try_insert(centre, face / 4, size_at(centre, base), step_size);
+            if (norm(centre - foot) < circumcentre_reach * layer_size)
+                try_insert(centre, face / 4);
         }
     }
 
-    bool try_insert(vec3 const& point, unsigned near, double size, double spacing) {
-        auto const is_crowded_by = [&](unsigned node) {
-            double const least = least_spacing * std::min(spacing, (size + sizes_[node]) / 2);
-            return squared_norm(mesh_.point(node) - point) < least * least;
+    /// Inserts the point unless it is too near others, for a size of at most `size_cap`.
+    bool try_insert(vec3 const& point, unsigned near, double size_cap = infinity) {
+        auto const is_crowded = [&](auto const& nodes, double size) {
+            return std::any_of(nodes.begin(), nodes.end(), [&](unsigned node) {
+                double const least = least_spacing * std::min(size_cap, (size + sizes_[node]) / 2);
+                return squared_norm(mesh_.point(node) - point) < least * least;
+            });
         };
-        auto const is_crowded = [&](auto const& nodes) {
-            return std::any_of(nodes.begin(), nodes.end(), is_crowded_by);
+        auto const is_crowded_in = [&](unsigned tet) {
+            return is_crowded(mesh_.nodes(tet), size_at(point, mesh_.nodes(tet)));
         };
-        if (is_crowded(mesh_.nodes(near)))
+        if (is_crowded_in(near))
             return false;
         unsigned const holder = finder_.locate(point, near);
-        if (holder == no_index || is_crowded(mesh_.nodes(holder)))
+        if (holder == no_index || is_crowded_in(holder))
             return false;
         auto const* const hollow = finder_.delaunay_cavity(point, holder);
         if (!hollow)
             return false;
-        for (auto const& wall : hollow->walls) {
-            if (is_crowded(wall.nodes) || (wall.beyond == no_index && is_too_flat(wall.nodes, point)))
+        size_range range;
+        for (auto const& wall : hollow->walls)
+            range = narrowed(range, point, wall.nodes);
+        double const size = size_in(range);
+        for (auto const& wall : hollow->walls)
+            if (is_crowded(wall.nodes, size) || (wall.beyond == no_index && is_too_flat(wall.nodes, point)))
                 return false;
-            for (unsigned node : wall.nodes)
-                size = std::min(size, sizes_[node] + rule_.gradation * norm(point - mesh_.point(node)));
-        }
+
         sizes_.push_back(size);
         mesh_.fill(*hollow, mesh_.add_node(point));
         require(mesh_.tet_bound() < tet_limit_, too_many_elements);

@@ -49,7 +49,11 @@ closed_surface make_closed_surface(std::vector<vec3> points, std::vector<triangl
         for (triangle& nodes : triangles)
             std::swap(nodes[1], nodes[2]);
     auto sizes = mean_edge_lengths(points, triangles);
-    return {std::move(points), std::move(triangles), std::move(sizes), std::abs(volume)};
+    box3 box;
+    for (triangle const& nodes : triangles)
+        for (unsigned node : nodes)
+            box.add(points[node]);
+    return {std::move(points), std::move(triangles), std::move(sizes), std::abs(volume), box};
 }
 
 } // namespace meshkit::detail::tetra

@@ -12,6 +12,7 @@ struct closed_surface {
     std::vector<triangle> triangles;
     std::vector<double> sizes; ///< the mean length of the edges at each node; 0 at one that no triangle uses
     double volume = 0;
+    box3 box;
 };
 
 /// Checks the triangles and turns them round if they face inward as a whole. Fails with `unfit_surface` or

@@ -1,10 +1,14 @@
 #include <qarn2/host/meshkit/failure.hpp>
 #include <qarn2/host/meshkit/tetra/tet_mesh.hpp>
 
+#include <numeric>
+
 namespace meshkit::detail::tetra {
 
-tet_mesh::tet_mesh(std::vector<vec3> points)
-    : points_(std::move(points)), tet_at_(points_.size(), no_index) {}
+tet_mesh::tet_mesh(std::vector<vec3> points) : points_(std::move(points)), tet_at_(points_.size(), no_index) {
+    // A mesh has between six and seven for each node, and some nodes are still to come.
+    cells_.reserve(8 * points_.size());
+}
 
 unsigned tet_mesh::add_node(vec3 const& point) {
     points_.push_back(point);
@@ -118,22 +122,32 @@ void tet_mesh::fill(cavity const& hollow, unsigned apex) {
 }
 
 void tet_mesh::keep_only(std::vector<bool> const& kept) {
-    std::vector<unsigned> numbers(cells_.size(), no_index);
-    unsigned count = 0;
+    auto const highest_node = [&](unsigned tet) {
+        return *std::max_element(nodes(tet).begin(), nodes(tet).end());
+    };
+    std::vector<unsigned> next_number(points_.size() + 1), numbers(cells_.size(), no_index);
     for (unsigned tet = 0; tet < tet_bound(); ++tet)
         if (kept[tet])
-            numbers[tet] = count++;
+            ++next_number[highest_node(tet) + 1];
+    std::partial_sum(next_number.begin(), next_number.end(), next_number.begin());
+    for (unsigned tet = 0; tet < tet_bound(); ++tet)
+        if (kept[tet])
+            numbers[tet] = next_number[highest_node(tet)]++;
+
+    std::vector<cell> cells;
+    cells.reserve(cells_.capacity());
+    cells.resize(next_number.back());
     std::fill(tet_at_.begin(), tet_at_.end(), no_index);
     for (unsigned tet = 0; tet < tet_bound(); ++tet) {
         if (!kept[tet])
             continue;
-        cell& moved = cells_[numbers[tet]] = cells_[tet];
+        cell& moved = cells[numbers[tet]] = cells_[tet];
         for (unsigned& face : moved.across)
             face = face != no_index && kept[face / 4] ? 4 * numbers[face / 4] + face % 4 : no_index;
         for (unsigned node : moved.nodes)
             tet_at_[node] = numbers[tet];
     }
-    cells_.resize(count);
+    cells_ = std::move(cells);
     vacant_.clear();
 }
 

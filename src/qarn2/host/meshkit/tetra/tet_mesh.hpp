@@ -44,7 +44,7 @@ public:
     /// False if it was there already.
     bool insert(unsigned index) {
         if (index >= stamps_.size())
-            stamps_.resize(index + index / 4 + std::size_t{64});
+            stamps_.resize(2 * std::size_t{index} + 64);
         bool const added = stamps_[index] != current_;
         stamps_[index] = current_;
         return added;
@@ -142,7 +142,8 @@ public:
     /// The tetrahedra that the last `replace` or `fill` made.
     std::vector<unsigned> const& newest() const { return newest_; }
 
-    /// Removes the tetrahedra that are not marked, and numbers the others without gaps.
+    /// Removes the tetrahedra that are not marked, and numbers the others in the order of their nodes, which
+    /// keeps neighbours close in memory.
     void keep_only(std::vector<bool> const& kept);
 
 private:
