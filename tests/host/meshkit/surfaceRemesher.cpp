@@ -154,6 +154,23 @@ TEST(SurfaceRemesher, KeepsTheTipOfAConeButNotItsTessellation) {
     }
 }
 
+TEST(SurfaceRemesher, DoesNotFlattenTheTipOfASlenderCone) {
+    for (double const turns : {0.42, 0.5, 0.7, 1.0}) {
+        Remeshing run(revolve({{{0, 0}, {0.25, 0}, {0, 1}}}, turns));
+        ASSERT_EQ(run.runAndCheck(), "");
+        auto const points = to_points(run.data.positions);
+        for (triangle corners : to_elements<3>(run.data.triangles)) {
+            std::sort(corners.begin(), corners.end(),
+                      [&](unsigned a, unsigned b) { return points[a].z > points[b].z; });
+            vec3 const &tip = points[corners[0]], &a = points[corners[1]], &b = points[corners[2]];
+            bool const inPlaneOfAxis = std::abs(cross(a, b).z) < 1e-12;
+            if (tip.z == 1 && !inPlaneOfAxis) {
+                EXPECT_GT(dot(unit({a.x, a.y, 0}), unit({b.x, b.y, 0})), std::cos(0.8 * pi)) << turns;
+            }
+        }
+    }
+}
+
 TEST(SurfaceRemesher, EndsPatchesAtSharpAndHardEdgesOnly) {
     Remeshing prism(extrude({regularPolygon(12, 1)}, 1)), sharper = prism;
     ASSERT_EQ(prism.runAndCheck(), "");
@@ -259,6 +276,10 @@ TEST(SurfaceRemesher, FailsWithACodeAndLeavesTheRecordAlone) {
          [](auto& run) { std::swap(run.data.triangles(0, 0), run.data.triangles(1, 0)); }, unfit_surface},
         {"all on a line", use(surfaceOf({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {{0, 1, 2}})), unfit_surface},
         {"bricks sharing an edge", use(joined(brick, moved(brick, 0, 1, {1, 1, 0}))), unfit_surface},
+        {"no thickness but rounding",
+         use(surfaceOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 1e-20}, {0, 1, 0}},
+                       {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}})),
+         self_intersection},
         {"overlapping bricks", use(joined(brick, moved(brick, 1, 1, {0.5, 0.2, 0.1}))), self_intersection},
     };
     for (auto const& [name, spoil, code] : cases) {

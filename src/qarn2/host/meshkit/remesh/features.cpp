@@ -6,6 +6,9 @@
 namespace meshkit::detail::remesh {
 namespace {
 
+/// Triangles folded further than this lie on one another, even if rounding happens to keep them apart.
+constexpr double folded_flat = pi - 1e-9;
+
 void mark_sharp_edges(reference_surface& surface, clean_input const& input, double sharp_angle) {
     half_edge_mesh& mesh = surface.mesh;
     std::size_t hard_edges_found = 0;
@@ -14,6 +17,7 @@ void mark_sharp_edges(reference_surface& surface, clean_input const& input, doub
         hard_edges_found += hard;
         if (hard || mesh.twin(h) == no_index || surface.fold_angle(h) > sharp_angle)
             mesh.set_line(h, untraced);
+        require(mesh.twin(h) == no_index || surface.fold_angle(h) < folded_flat, self_intersection);
     }
     require(hard_edges_found == input.hard_edges.size(), bad_input);
 }

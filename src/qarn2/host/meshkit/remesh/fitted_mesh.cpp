@@ -7,8 +7,20 @@ namespace {
 /// across the strongest fold inside a patch.
 constexpr double least_alignment = 0.707;
 
+/// The same for the surface under a triangle's sides: 66 degrees, so that three triangles can go round the
+/// tip of a slender cone, but fewer cannot.
+constexpr double least_side_alignment = 0.4;
+
+/// The cosine of 20 degrees, a tilt that needs no closer look.
+constexpr double close_alignment = 0.94;
+
 /// How far a triangle's centre may be from the surface, in element sizes. Those round a cone's tip need most.
 constexpr double largest_gap = 0.2;
+
+/// Whether a triangle lies so far from the surface, for its width, that the surface may curl round it.
+bool is_deep_cut(corner_points const& points, double gap) {
+    return gap * longest_side(points) > 0.15 * norm(area_normal(points));
+}
 
 /// Whether the angles opposite an edge sum to more than a half turn, by enough that rounding cannot decide
 /// it.
@@ -73,17 +85,33 @@ std::optional<fitted_mesh::place> fitted_mesh::place_near(unsigned v, vec3 const
     return std::nullopt;
 }
 
-bool fitted_mesh::faces_like(corner_points const& points, unsigned host) const {
+bool fitted_mesh::faces_like(corner_points const& points, unsigned host, double alignment) const {
     vec3 const normal = area_normal(points);
     double const upright = dot(normal, surface_->normals[host]);
     return upright > surface_->noise * longest_side(points) &&
-           upright * upright > least_alignment * least_alignment * squared_norm(normal);
+           upright * upright > alignment * alignment * squared_norm(normal);
 }
 
 bool fitted_mesh::fits(corner_points const& points, unsigned host, double size) const {
     vec3 const centre = centroid(points);
     surface_point const below = surface_->project(centre, host);
-    return faces_like(points, below.triangle) && distance(centre, below.position) <= largest_gap * size;
+    double const gap = distance(centre, below.position);
+    if (gap > largest_gap * size || !faces_like(points, below.triangle, least_alignment))
+        return false;
+    if (!is_deep_cut(points, gap))
+        return true;
+    for (int i = 0; i < 3; ++i) {
+        vec3 const middle = between(points[i], points[(i + 1) % 3], 0.5);
+        if (!faces_like(points, surface_->project(middle, below.triangle).triangle, least_side_alignment))
+            return false;
+    }
+    return true;
+}
+
+/// A quick test against a host that may be a little out of date. It passes most triangles that fit.
+bool fitted_mesh::plainly_fits(corner_points const& points, unsigned host) const {
+    double const gap = dot(centroid(points) - surface_->mesh.start(3 * host), surface_->normals[host]);
+    return faces_like(points, host, close_alignment) && !is_deep_cut(points, std::abs(gap));
 }
 
 /// Whether the triangle from a half-edge to a point fits.
@@ -181,10 +209,11 @@ bool fitted_mesh::flip(unsigned h) {
 }
 
 bool fitted_mesh::move(unsigned v, place const& to) {
-    for (unsigned const h : mesh_.leaving(v))
-        if (!faces_like({to.position, mesh_.end(h), mesh_.position(mesh_.apex(h))}, host_at(h)) &&
-            !fan_fits(mesh_.next(h), to.position))
+    for (unsigned const h : mesh_.leaving(v)) {
+        corner_points const points{to.position, mesh_.end(h), mesh_.position(mesh_.apex(h))};
+        if (!plainly_fits(points, host_at(h)) && !fan_fits(mesh_.next(h), to.position))
             return false;
+    }
     mesh_.move(v, to.position);
     vertices_[v].arc = to.arc;
     return true;
@@ -242,8 +271,10 @@ void fitted_mesh::flip_pending(flips allowed) {
 
 /// Leaves the hosts alone, which tell the facet.
 bool fitted_mesh::flip_in_facet(unsigned h) {
-    if (!faces_like(mesh_.flipped_points(h), host_at(h)) ||
-        !faces_like(mesh_.flipped_points(mesh_.twin(h)), host_at(h)) || !mesh_.can_flip(h))
+    for (unsigned const side : {h, mesh_.twin(h)})
+        if (!faces_like(mesh_.flipped_points(side), host_at(h), least_alignment))
+            return false;
+    if (!mesh_.can_flip(h))
         return false;
     mesh_.flip(h);
     return true;

@@ -84,7 +84,8 @@ private:
     };
 
     bool fits(corner_points const& points, unsigned host, double size) const;
-    bool faces_like(corner_points const& points, unsigned host) const;
+    bool faces_like(corner_points const& points, unsigned host, double alignment) const;
+    bool plainly_fits(corner_points const& points, unsigned host) const;
     bool fan_fits(unsigned h, vec3 const& p) const;
     void find_host(unsigned t);
     unsigned adopt(unsigned v, role kind, double arc = 0);
