@@ -9,7 +9,7 @@ namespace {
 int add_mid_edge_nodes(dense2D<double>& positions, dense2D<unsigned>& elements,
                        detail::side_table const& edges) {
     if (!detail::valid_positions(positions) ||
-        !detail::valid_elements(elements, edges.corners, positions.cols()) ||
+        !detail::valid_elements(elements, edges.corners, positions.cols()) || !fits(elements, edges) ||
         positions.cols() + elements.cols() * edges.sides.size() >= no_index)
         return tool_failed;
 

@@ -2,27 +2,31 @@
 #include <qarn2/host/meshkit/tools/sides.hpp>
 
 #include <numeric>
-#include <utility>
 
 namespace meshkit::detail {
 namespace {
 
-/// Calls visit(place, lowest, middle, highest node) for each side. An edge has its higher node twice.
+/// A side is filed under its element's number times this, plus its own.
+constexpr unsigned most_sides = 8;
+
+/// A side's nodes in ascending order. An edge has its higher node twice.
+inline triangle sorted_side(unsigned const* element, side_table const& table, unsigned side) {
+    auto const& corners = table.sides[side];
+    unsigned const low = std::min(element[corners[0]], element[corners[1]]);
+    unsigned const high = std::max(element[corners[0]], element[corners[1]]);
+    unsigned const third = table.side_corners == 3 ? element[corners[2]] : high;
+    return {std::min(low, third), std::max(low, std::min(high, third)), std::max(high, third)};
+}
+
+/// Calls visit(element, side, its sorted nodes) for each side.
 template <class Visit>
 void for_each_side(dense2D<unsigned> const& elements, side_table const& table,
                    std::vector<bool> const& skipped, Visit const& visit) {
-    for (std::size_t e = 0; e < elements.cols(); ++e) {
-        if (!skipped.empty() && skipped[e])
-            continue;
-        unsigned const* const nodes = &elements(0, e);
-        auto place = static_cast<unsigned>(e * table.sides.size());
-        for (auto const& side : table.sides) {
-            unsigned const low = std::min(nodes[side[0]], nodes[side[1]]);
-            unsigned const high = std::max(nodes[side[0]], nodes[side[1]]);
-            unsigned const third = table.side_corners == 3 ? nodes[side[2]] : high;
-            visit(place++, std::min(low, third), std::max(low, std::min(high, third)), std::max(high, third));
-        }
-    }
+    auto const sides = static_cast<unsigned>(table.sides.size());
+    for (unsigned e = 0; e < elements.cols(); ++e)
+        if (skipped.empty() || !skipped[e])
+            for (unsigned side = 0; side < sides; ++side)
+                visit(e, side, sorted_side(&elements(0, e), table, side));
 }
 
 std::size_t node_bound(dense2D<unsigned> const& elements, unsigned corners) {
@@ -43,47 +47,36 @@ side_table const* sides_of(element_type type) {
 
 bool fits(dense2D<unsigned> const& elements, side_table const& table) {
     return (elements.cols() == 0 || elements.rows() >= table.corners) &&
-           elements.cols() < no_index / table.sides.size() && node_bound(elements, table.corners) <= no_index;
+           elements.cols() < no_index / most_sides && node_bound(elements, table.corners) <= no_index;
 }
 
 std::vector<unsigned> first_equal_sides(dense2D<unsigned> const& elements, side_table const& table,
                                         std::vector<bool> const& skipped) {
-    struct entry {
-        unsigned place, middle, high;
-    };
-    std::size_t const node_count = node_bound(elements, table.corners);
-
-    // A counting sort by lowest node leaves each side among the few dozen that could equal it.
-    std::vector<unsigned> ends(node_count + 1);
+    // Each node has a small hash table of its own, for the sides on which it is the lowest. Unlike one large
+    // table these stay in the cache while neighbouring elements are read.
+    std::vector<unsigned> starts(node_bound(elements, table.corners) + 1);
     for_each_side(elements, table, skipped,
-                  [&](unsigned, unsigned low, unsigned, unsigned) { ++ends[low + 1]; });
-    std::partial_sum(ends.begin(), ends.end(), ends.begin());
-    std::vector<entry> entries(ends.back());
-    for_each_side(elements, table, skipped,
-                  [&](unsigned place, unsigned low, unsigned middle, unsigned high) {
-                      entries[ends[low]++] = {place, middle, high};
-                  });
+                  [&](unsigned, unsigned, triangle const& nodes) { ++starts[nodes[0] + 1]; });
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<unsigned> slots(starts.back(), no_index);
 
-    std::vector<unsigned> firsts(elements.cols() * table.sides.size());
+    auto const sides = static_cast<unsigned>(table.sides.size());
+    std::vector<unsigned> firsts(elements.cols() * sides);
     std::iota(firsts.begin(), firsts.end(), 0u);
-    std::vector<unsigned> latest(node_count,
-                                 no_index); // by middle node: the head of a chain through `earlier`
-    std::vector<unsigned> earlier;
-    for (unsigned low = 0, begin = 0; low < node_count; begin = ends[low++]) {
-        entry const* const group = entries.data() + begin;
-        earlier.resize(ends[low] - begin);
-        for (unsigned i = 0; i < earlier.size(); ++i) {
-            unsigned match = latest[group[i].middle];
-            while (match != no_index && group[match].high != group[i].high)
-                match = earlier[match];
-            if (match != no_index)
-                firsts[group[i].place] = group[match].place;
-            else
-                earlier[i] = std::exchange(latest[group[i].middle], i);
+    for_each_side(elements, table, skipped, [&](unsigned e, unsigned side, triangle const& nodes) {
+        unsigned const begin = starts[nodes[0]], end = starts[nodes[0] + 1];
+        unsigned const hash = nodes[1] * 0x9e3779b1u + nodes[2] * 0x85ebca6bu;
+        auto slot = begin + static_cast<unsigned>(std::uint64_t{hash} * (end - begin) >> 32);
+        for (; slots[slot] != no_index; slot = slot + 1 < end ? slot + 1 : begin) {
+            unsigned const other = slots[slot] / most_sides, other_side = slots[slot] % most_sides;
+            triangle const filed = sorted_side(&elements(0, other), table, other_side);
+            if (filed[1] == nodes[1] && filed[2] == nodes[2]) {
+                firsts[e * sides + side] = other * sides + other_side;
+                return;
+            }
         }
-        for (unsigned i = 0; i < earlier.size(); ++i)
-            latest[group[i].middle] = no_index;
-    }
+        slots[slot] = e * most_sides + side;
+    });
     return firsts;
 }
 
