@@ -200,6 +200,7 @@ TEST(TetMesher, RefusesBadInputAndLeavesNoMesh) {
          [](Filling& f) {
              f.input.positions = {3, 42, 1.0};
          }},
+        {"subnormal", unfit_surface, [&](Filling& f) { f.input = moved(ball, 0, 1e-315); }},
         {"solid in a solid", unfit_surface, [&](Filling& f) { f.input = joined(ball, moved(ball, 0, 0.5)); }},
         {"cavity outside", unfit_surface,
          [&](Filling& f) {

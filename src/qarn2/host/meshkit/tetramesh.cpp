@@ -31,6 +31,8 @@ public:
             for (unsigned corner = 0; corner < 3; ++corner)
                 for (unsigned axis = 0; axis < 3; ++axis)
                     largest = std::max(largest, std::abs(data.positions(axis, data.triangles(corner, t))));
+        // Any smaller, and new nodes would lose digits on the way back.
+        require(largest > 1e-290, unfit_surface);
         std::frexp(largest, &exponent_);
     }
 

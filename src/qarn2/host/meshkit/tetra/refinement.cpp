@@ -6,7 +6,7 @@
 namespace meshkit::detail::tetra {
 namespace {
 
-// All in units of the size wanted at the place. A lattice tetrahedron has a circumradius of 0.73.
+// These three are in units of the size wanted at the place. A lattice tetrahedron has a circumradius of 0.73.
 constexpr double largest_circumradius = 0.85;
 constexpr double layer_height = 0.75;
 constexpr double least_spacing = 0.7;
@@ -14,10 +14,10 @@ constexpr double least_spacing = 0.7;
 /// The boundary cannot give way, so the layer on it is a little denser than the rest.
 constexpr double boundary_layer_spacing = 0.9;
 
-/// A circumcentre farther off is left to the front that will come to it.
+/// A circumcentre farther than this many sizes from the face is left to the front that will come to it.
 constexpr double circumcentre_reach = 2;
 
-/// Of a node over a boundary triangle, in units of that triangle's width.
+/// The least height of a new node over a boundary triangle, in units of that triangle's width.
 constexpr double least_height = 0.3;
 
 class refiner {
@@ -37,9 +37,11 @@ public:
         while (!front.empty()) {
             made_.clear();
             is_made_.clear();
-            for (unsigned tet : front)
-                if (poll_.tick(); mesh_.is_alive(tet) && !is_made_.contains(tet) && is_too_large(tet))
+            for (unsigned tet : front) {
+                poll_.tick();
+                if (mesh_.is_alive(tet) && !is_made_.contains(tet) && is_too_large(tet))
                     advance(smallest_face(tet));
+            }
             front.swap(made_);
         }
     }
