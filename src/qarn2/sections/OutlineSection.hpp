@@ -8,6 +8,9 @@ namespace qarn2::geom::detail {
 ///
 /// The box and the B-reps are expressions in the dimensions. The area, the distribution and the properties
 /// are the host's numbers, and need dimensions that depend on no parameter.
+///
+/// Where a flange or leg is exactly as wide as the web or other leg is thick, two corners coincide. The side
+/// face between them has no normal, and its `polygonSet` throws `PolygonSet::UndefinedNormal`.
 class OutlineSection : public Closed2DGeometry {
 public:
     /// Counter-clockwise if the dimensions describe a real section. The B-reps' features are numbered along

@@ -112,6 +112,10 @@ TEST(Torsion, MatchesClosedFormsOfHardSections) {
          {ellipse(2, 1), ellipse(1.996, 0.998)},
          8 * M_PI / 5 * (1 - std::pow(0.998, 4)),
          {{0, 0}}},
+        {"ellipse cracked between its foci", // Greenhill's confocal ellipses, the inner one flat
+         {ellipse(2, 1), rectangleLoop(-std::sqrt(3), 0, std::sqrt(3), 1e-8)},
+         11 * M_PI / 8,
+         {{0, 0}}},
         {"two cells",
          {rectangleLoop(0, 0, 3, 1), rectangleLoop(foil, foil, 1, 1 - foil),
           rectangleLoop(1 + foil, foil, 3 - foil, 1 - foil)},

@@ -21,8 +21,8 @@ constexpr double aimBelow = 1.25;
 /// The most by which one round should reduce the gap: a coarse solution cannot tell where a fine one errs.
 constexpr double maxReduction = 60;
 
-/// Edges shorter than this part of the mean wall thickness are dropped. They change nothing that counts, but
-/// would put needles into the mesh; the last point of a computed circle is often 1e-16 from the first.
+/// Edges shorter than this part of the mean wall thickness are dropped, since they would put needles into the
+/// mesh; the last point of a computed circle is often 1e-16 from the first.
 constexpr double negligibleLength = 1e-7;
 
 /// The least mean wall thickness, as a part of the perimeter. The bounds hold for the mesh's coordinates, and
@@ -65,6 +65,8 @@ private:
     long double cx_, cy_, unit_, cos_, sin_;
 };
 
+/// A hole that shrinks to a point is dropped. One that shrinks to a line is a crack, which weakens the
+/// section however narrow it is, and stays as given.
 Loops withoutShortEdges(Loops const& loops, double shortest) {
     Loops result;
     for (Loop const& loop : loops) {
@@ -76,6 +78,8 @@ Loops withoutShortEdges(Loops const& loops, double shortest) {
             kept.pop_back();
         if (kept.size() >= 3)
             result.push_back(std::move(kept));
+        else if (kept.size() == 2)
+            result.push_back(loop);
     }
     return result;
 }

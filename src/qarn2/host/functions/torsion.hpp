@@ -16,7 +16,8 @@ struct Torsion {
 /// gap is exactly the squared distance between the two stress fields (Prager and Synge, 1947), which shows
 /// where to refine. So the constant is certain to be within `accuracy` of the truth, relative to itself. The
 /// centre of twist is estimated to be within `accuracy` times the polar radius of gyration, which is less
-/// than half the section's diagonal.
+/// than half the section's diagonal. Both hold for the outline less its edges below 1e-7 of the mean wall
+/// thickness, which matter only at a neck that is itself far thinner than the walls.
 ///
 /// Gives nothing for a section that is not valid, or so thin or intricate that it would need more than a few
 /// seconds or a gigabyte. That begins with walls below 1e-6 of its size, or some 3,000 re-entrant corners.
