@@ -58,6 +58,17 @@ TEST(GenerateBrepMesh, AppendsToTheRecordAndReplacesOnlyQualitiesAndTrackedNodes
     EXPECT_THAT(result.graphicsNormals, ElementsAre(-1));
 }
 
+TEST(GenerateBrepMesh, HardPointsMayBeAListOfTheRecord) {
+    auto const plane = triangulated(Plane());
+    for (auto const list : {&BrepMeshResult::nodes, &BrepMeshResult::hardPointNodes}) {
+        BrepMeshResult expected, result;
+        expected.*list = result.*list = {0.5, 0.5, 0};
+        ASSERT_TRUE(generateBrepMesh(*plane, {}, {0.5, 0.5, 0}, false, true, false, &expected, 0, 0.5, 0, 0));
+        ASSERT_TRUE(generateBrepMesh(*plane, {}, result.*list, false, true, false, &result, 0, 0.5, 0, 0));
+        EXPECT_TRUE(fieldsOf(result) == fieldsOf(expected));
+    }
+}
+
 TEST(GenerateBrepMesh, ReportsTheSizesInForce) {
     auto const brick = triangulated(Brick({1, 4, 8}));
     BrepMeshResult r;

@@ -132,6 +132,16 @@ TEST(Meshers, HardPointsAreKeptAndMustExist) {
     EXPECT_FALSE(mesher.generateMesh(mesh));
 }
 
+TEST(Meshers, ANewDomainForgetsThePatchesOfTheLastRun) {
+    BrepSurfaceMesher mesher(triangulated(Plane()), 0);
+    mesher.trackedGeomFaceIds = {0};
+    std::shared_ptr<MBMesh> mesh;
+    ASSERT_TRUE(mesher.generateMesh(mesh) && mesher.setDomainDefinition());
+    BrepMesher::FaceMap faceMap;
+    EXPECT_FALSE(mesher.buildDiscreteRecoveryFacesTri(faceMap));
+    EXPECT_TRUE(faceMap.empty());
+}
+
 template <class Mesher>
 class EitherMesher : public testing::Test {};
 using MesherTypes = testing::Types<BrepSurfaceMesher, BrepVolumeMesher>;

@@ -74,6 +74,7 @@ bool BrepSurfaceMesher::setDomainDefinition() {
         !allBelow(faceHardPoints_, merged.positions.cols()))
         return false;
 
+    remeshData_.clear(); // The patches of an earlier run do not fit these triangles.
     remeshData_.positions = merged.positions;
     remeshData_.triangles = merged.triangles;
     imposeFaceHardPoints();

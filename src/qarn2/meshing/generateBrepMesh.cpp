@@ -50,11 +50,12 @@ void recordTrackedFaces(MBMeshAssociativity const& associativity, BrepMeshResult
 
 void recordHardPoints(MBMeshQuery const& query, std::vector<double> const& xyz, BrepMeshResult& result) {
     bool const isSurface = detail::isTriangle(query.elementShape());
+    std::vector<double> nodes;
     for (std::size_t i = 0; i < xyz.size(); i += 3) {
         Vector3_T<Numeric> const point(xyz[i], xyz[i + 1], xyz[i + 2]);
-        result.hardPointNodes.push_back(
-            1 + (isSurface ? query.nearestNode(point) : query.nearestBoundaryNode(point)));
+        nodes.push_back(1 + (isSurface ? query.nearestNode(point) : query.nearestBoundaryNode(point)));
     }
+    result.hardPointNodes.insert(result.hardPointNodes.end(), nodes.begin(), nodes.end());
 }
 
 void recordGraphics(std::shared_ptr<MBMesh> mesh, BrepMeshResult& result) {
@@ -86,7 +87,7 @@ bool generateBrepMesh(BRep const& brep, std::vector<int> const& trackedFaces,
     if (!mesher->generateMesh(mesh))
         return false;
 
-    // The hard points come first, because the caller may have passed the record's own nodes for them.
+    // The hard points come first, because the caller may have passed one of the record's lists for them.
     recordHardPoints(*mesh->getMeshQuery(), hardPoints, *result);
     recordSizes(*mesher, *result);
     recordMesh(*mesh, *result);
