@@ -98,6 +98,7 @@ TEST(GenerateBrepMesh, RefusesWithTheRecordUntouched) {
         expectRefused("quadrilaterals", meshBrep({quadrilaterals}), coarse(volume));
         expectRefused("a missing vertex", meshBrep({missingVertex, strip(1, 2)}), coarse(volume));
         expectRefused("deformed by merging", *distantSphere, coarse(volume));
+        expectRefused("thinned by merging", *triangulated(Cylinder(2e-6, 1e-3)), coarse(volume));
         expectRefused("flattened by merging", *triangulated(Brick({1, 1, 1e-6})), coarse(volume));
         expectRefused("a face too many", *brick, coarse(volume, {0, 6}));
         expectRefused("a negative face", *brick, coarse(volume, {-1}));

@@ -11,9 +11,9 @@ namespace {
 /// Of the largest coordinate, or absolute where that is below 1.
 constexpr double mergeTolerance = 1.5e-6;
 
-/// Merging may move a vertex by this fraction of the box's diagonal, which is what the smallest element of
-/// default size resolves.
-constexpr double largestMergeShift = 0.02;
+/// Merging may change the surface's area by this fraction. More means that the shape itself is as fine as the
+/// tolerance, and a mesh of what is left would be of another body.
+constexpr double largestAreaChange = 0.01;
 
 constexpr std::size_t facetsPerExactMerge = 100000;
 
@@ -41,18 +41,17 @@ struct Facets {
     meshkit::dense2D<double> positions;
     meshkit::dense2D<unsigned> triangles;
 
-    Vector3_T<Numeric> corner(std::size_t i) const {
-        return detail::positionOf(positions, triangles(i % 3, i / 3));
+    double area() const {
+        double sum = 0;
+        for (std::size_t facet = 0; facet < triangles.cols(); ++facet) {
+            auto const corner = [&](std::size_t k) {
+                return detail::positionOf(positions, triangles(k, facet));
+            };
+            sum += (corner(1) - corner(0)).cross(corner(2) - corner(0)).norm() / 2;
+        }
+        return sum;
     }
 };
-
-/// Whether each corner of each facet is still within the distance of where it was.
-bool cornersStayWithin(double distance, Facets const& before, Facets const& after) {
-    for (std::size_t i = 0; i < 3 * before.triangles.cols(); ++i)
-        if ((after.corner(i) - before.corner(i)).norm2() > distance * distance)
-            return false;
-    return true;
-}
 
 template <class Ids>
 bool allBelow(Ids const& ids, std::size_t count) {
@@ -70,7 +69,7 @@ bool BrepSurfaceMesher::setDomainDefinition() {
 
     Facets merged{raw.positions, raw.triangles.copy()};
     if (!mergeFacetData(merged.positions, merged.triangles, tolerance) ||
-        !cornersStayWithin(largestMergeShift * extent.norm(), raw, merged) ||
+        std::abs(merged.area() / raw.area() - 1) > largestAreaChange ||
         !allBelow(faceHardPoints_, merged.positions.cols()))
         return false;
 
