@@ -115,7 +115,7 @@ std::vector<crossing> column_crossings(closed_surface const& surface, lattice_fr
 /// Whether finding the inside of the columns is little work beside the mesh's. It is not for a sheet whose
 /// triangles are far larger than the target, which has no room for a lattice anyway.
 bool is_worthwhile(closed_surface const& surface, lattice_frame const& frame, double target) {
-    constexpr double largest_coordinate = 1e9, columns_per_element = 100;
+    constexpr double largest_coordinate = 1e9, columns_per_triangle = 1000, columns_per_tet = 4;
     double columns = 0;
     for (triangle const& nodes : surface.triangles) {
         auto const [corners, box] = in_frame(surface, nodes, frame);
@@ -123,8 +123,8 @@ bool is_worthwhile(closed_surface const& surface, lattice_frame const& frame, do
             return false;
         columns += (box.extent().x + 1) * (box.extent().y + 1);
     }
-    return columns <
-           columns_per_element * (surface.triangles.size() + lattice_tet_count(surface.volume, target));
+    return columns < columns_per_triangle * surface.triangles.size() +
+                         columns_per_tet * lattice_tet_count(surface.volume, target);
 }
 
 } // namespace
