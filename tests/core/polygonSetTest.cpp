@@ -37,6 +37,7 @@ TEST(PolygonSet, ChecksBeforeItChanges) {
     EXPECT_THROW(set.addFace({0, 1, 1}), PolygonSet::UndefinedNormal);
     EXPECT_THROW(set.addFace({0, 1, 3, 1}), PolygonSet::UndefinedNormal);
     EXPECT_THROW(set.addFace({0, 1, 2}, {}), PolygonSet::UndefinedNormal);
+    EXPECT_THROW(polygon({{0, 0}, {1e200, 0}, {1e200, 2e200}}), PolygonSet::UndefinedNormal);
     EXPECT_THROW(set.replaceFace(6, {0, 1, 2}), PolygonSet::BadIndex);
     EXPECT_THROW(set.replaceVertex(8, {}), PolygonSet::BadIndex);
     EXPECT_THROW(set.scale(-1.0), PolygonSet::BadParams);
@@ -61,6 +62,17 @@ TEST(PolygonSet, RefusesToReadFaceNormalsThatItLacks) {
 
     smooth.transform({generalMotion(), {}});
     EXPECT_EQ(smooth.vertexNormals(), cube.vertices());
+}
+
+TEST(PolygonSet, GivesNoFaceTheNormalOfAnother) {
+    PolygonSet const cube = unitCube();
+    PolygonSet tooFew(cube.vertices(), cube.vertices(), cube.faces());
+    EXPECT_EQ(tooFew.addFace({0, 1, 2}), 7u);
+    EXPECT_THROW(tooFew.faceNormal(0), PolygonSet::BadIndex);
+
+    PolygonSet tooMany(std::vector<Vec3>(), Faces(), std::vector{Vec3::I});
+    tooMany.merge(cube);
+    EXPECT_TRUE(tooMany == cube);
 }
 
 TEST(PolygonSet, TakesItsOwnDataAsArguments) {
@@ -126,6 +138,20 @@ TEST(PolygonSet, SplitsAlongTheBisector) {
     }
     EXPECT_EQ(unitCube().split({Vec3()}, 0).at(0).faces(), unitCube().faces());
     EXPECT_THROW(unitCube().split({}, 0), std::out_of_range);
+}
+
+TEST(PolygonSet, StopsSplittingWhereOnlyRoundingDecides) {
+    // Three pieces meet inside the rectangle.
+    auto const pieces = polygon({{0, 0}, {2, 0}, {2, 1}, {0, 1}})
+                            .split({{0.1, 0.1, 0}, {1.1, 0.1 + 0.2, 0}, {0.4, 1.1, 0}}, 1000);
+    // A dropped corner may be 1% of its triangle.
+    EXPECT_NEAR(area(pieces.at(0)) + area(pieces.at(1)) + area(pieces.at(2)), 2, 0.02);
+
+    // The triangle lies in the bisector of the last two centres.
+    PolygonSet const triangle({{0.5, -0.5, 0.5}, {-1, -0.5, 0.5}, {0.5, -1, 0}}, Faces{{0, 1, 2}});
+    for (PolygonSet const& piece :
+         triangle.split({{1, 0.5, -0.5}, {-1, 1, 0}, {-1, 0.5, -0.5}, {1, -1, 0.5}, {1, -0.5, 0}}, 16))
+        EXPECT_LT(piece.numFaces(), 1000u);
 }
 
 } // namespace

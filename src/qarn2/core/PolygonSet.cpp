@@ -127,8 +127,12 @@ std::size_t PolygonSet::addFace(Face const& face, Vector3_T<Numeric> const& norm
 }
 
 std::size_t PolygonSet::appendFace(Face face, Vector3_T<Numeric> unitNormal) {
+    // An unchecked constructor may have left too few normals or too many. None must pass for another face's.
+    if (faceNormals_.size() >= faces_.size()) {
+        faceNormals_.resize(faces_.size());
+        faceNormals_.push_back(unitNormal);
+    }
     faces_.push_back(std::move(face));
-    faceNormals_.push_back(unitNormal);
     return numFaces();
 }
 

@@ -33,7 +33,8 @@ public:
     PolygonSet(std::vector<Vector3_T<Numeric>>&& vertices, std::vector<Face>&& faces,
                std::vector<Vector3_T<Numeric>>&& faceNormals);
 
-    /// Copies the lists unchecked. The faces have no normals, so what needs those throws `BadIndex`.
+    /// Copies the lists unchecked. The faces have no normals, nor do those added after them, so what needs
+    /// normals throws `BadIndex`.
     PolygonSet(std::vector<Vector3_T<Numeric>> const& vertices,
                std::vector<Vector3_T<Numeric>> const& vertexNormals, std::vector<Face> const& faces);
 
@@ -98,8 +99,9 @@ public:
     /// Cuts the surface into one piece for each centre: what lies nearest to it, relative to it.
     ///
     /// A triangle whose corners belong to different centres is cut in four along their bisectors, at most
-    /// `maxDepth` + 1 times over. Corners of less than 1% of such a triangle are dropped. Throws
-    /// `std::out_of_range` if there are vertices but no centres.
+    /// `maxDepth` + 1 times over, and no finer than rounding allows. Corners of less than 1% of such a
+    /// triangle are dropped. A larger face is triangulated first, and throws `BadVertexSequence` if it
+    /// crosses itself. Throws `std::out_of_range` if there are vertices but no centres.
     std::vector<PolygonSet> split(std::vector<Vector3_T<Numeric>> const& centers, std::size_t maxDepth) const;
 
 private:

@@ -14,6 +14,10 @@ constexpr double clearance = 1e-6;
 /// The fraction of a triangle that is too little to cut off, or to keep.
 constexpr double negligibleArea = 0.01;
 
+/// How far, as a fraction of its coordinates, a point must lie beyond a bisector to be worth a cut. It is
+/// some thousands of roundings, so that the smallest parts of the last cut still have normals.
+constexpr double negligibleDistance = 1e-12;
+
 double triangleArea(Points const& p) {
     return 0.5 * (p[1] - p[0]).cross(p[2] - p[0]).norm();
 }
@@ -88,6 +92,14 @@ private:
         return t < -clearance || t > 1 + clearance ? 0.5 : std::clamp(t, 0.0, 1.0);
     }
 
+    /// Whether the piece has as good a claim to the corner as its owner has, but for rounding.
+    bool nearlyOwns(std::size_t piece, Corner const& corner) const {
+        Vector const point = position(corner);
+        Vector const middle = (centers_[piece] + centers_[corner.owner]) / 2.0;
+        Vector const across = (centers_[corner.owner] - centers_[piece]).unit();
+        return across.dot(point - middle) <= negligibleDistance * (point.norm() + middle.norm());
+    }
+
     void splitFace(Triangle const& triangle, std::size_t depth) {
         Points corners, crossings, before, after;
         for (int i = 0; i < 3; ++i) {
@@ -103,8 +115,13 @@ private:
         double const middleShare = triangleArea(crossings) / area;
         bool const worthCutting =
             middleShare >= negligibleArea && std::abs(middleShare - 1) >= negligibleArea;
-        if (!worthCutting || depth > maxDepth_) {
-            addWhole(triangle, nearestCenter((corners[0] + corners[1] + corners[2]) / 3.0));
+        // Without this test, cutting would never end where three pieces meet, or on a face in a bisector.
+        std::size_t const nearest = nearestCenter((corners[0] + corners[1] + corners[2]) / 3.0);
+        bool const nearlyInOnePiece =
+            std::all_of(triangle.begin(), triangle.end(),
+                        [&](Corner const& corner) { return nearlyOwns(nearest, corner); });
+        if (!worthCutting || nearlyInOnePiece || depth > maxDepth_) {
+            addWhole(triangle, nearest);
             return;
         }
 

@@ -44,7 +44,7 @@ bool polygonNormal(std::vector<Vector3_T<Numeric>> const& points, Vector3_T<Nume
     });
     if (twiceArea < 0)
         normal = -normal;
-    return twiceArea != 0;
+    return twiceArea != 0 && std::isfinite(twiceArea);
 }
 
 TracedValue<bool> polygonCentroidAndNormal(std::vector<Vector3_T<Traced>> const& points,

@@ -7,7 +7,8 @@
 namespace qarn2::geom::detail {
 
 /// Writes the unit normal about which the polygon runs counter-clockwise. False, with nothing of use in
-/// `normal`, for fewer than three points and for a polygon without a plane or without area.
+/// `normal`, for fewer than three points and for a polygon without a plane, or whose area is zero or
+/// overflows.
 bool polygonNormal(std::vector<Vector3_T<Numeric>> const& points, Vector3_T<Numeric>& normal);
 
 /// The same for traced points, with the centroid of the area. The result is a constant: false only for a
