@@ -43,6 +43,13 @@ TEST(BRep, SharesOnlyListsThatItTakesOver) {
     EXPECT_EQ(&BRep({}, {}, std::move(surfaces)).surface(0), disk.get());
 }
 
+TEST(BRep, MovesByThePlacementOfItsOwnFeature) {
+    BRep brep = sample();
+    brep.transform(Transform3_T<Traced>(Vector::K));
+    brep.transform(dynamic_cast<CircularSurface const&>(brep.surface(0)).placement());
+    EXPECT_TRUE(isNear(brep.surface(1).canonicalPoint(), {0, 0, 2}));
+}
+
 TEST(BRep, MatchesFeaturesByIndex) {
     BRep swapped = sample();
     swapped.surface(0, sample().surface(1));

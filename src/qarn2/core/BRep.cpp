@@ -64,7 +64,8 @@ void BRep::changeEveryFeature(Change const& change) {
 }
 
 void BRep::transform(Transform3_T<Traced> const& motion) {
-    changeEveryFeature([&](Feature& feature) { feature.transform(motion); });
+    // A copy, since the argument may be the placement of one of the features.
+    changeEveryFeature([motion](Feature& feature) { feature.transform(motion); });
 }
 
 void BRep::scale(TracedValue<double> const& factor) {
