@@ -2,7 +2,7 @@
 
 namespace qarn2::geom::detail {
 
-/// The body of every virtual `operator==`: false for another class, else the class's typed comparison.
+/// The body of a virtual `operator==`: false for another class, else the class's typed comparison.
 template <class Derived, class Base>
 bool castAndCompare(Derived const& self, Base const& other) {
     auto const* const sameClass = dynamic_cast<Derived const*>(&other);

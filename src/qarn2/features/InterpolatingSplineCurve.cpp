@@ -66,6 +66,12 @@ void InterpolatingSplineCurve<V>::scaleShape_(TracedValue<double> const& factor)
 }
 
 template <template <class> class V>
+bool InterpolatingSplineCurve<V>::operator==(Feature const& other) const {
+    auto const* const sameClass = dynamic_cast<InterpolatingSplineCurve const*>(&other);
+    return sameClass && *this == *sameClass;
+}
+
+template <template <class> class V>
 bool InterpolatingSplineCurve<V>::operator==(InterpolatingSplineCurve const& other) const {
     return this->equalsBase(other) && spline() == other.spline();
 }

@@ -45,8 +45,11 @@ public:
     std::vector<V<Numeric>> const& dataPoints() const { return spline().dataPoints(); }
     V<Numeric> closestPoint(V<Numeric> const& point) const;
 
-    /// Splines are compared by value.
-    using detail::ConcreteFeature<InterpolatingSplineCurve, BRepCurve>::operator==;
+    /// It is this curve's spline that judges whether the other's equals it; cubic splines go by value.
+    bool operator==(Feature const& other) const override;
+    bool operator==(BRepCurve const& other) const override {
+        return *this == static_cast<Feature const&>(other);
+    }
     virtual bool operator==(InterpolatingSplineCurve const& other) const;
     bool operator!=(InterpolatingSplineCurve const& other) const { return !(*this == other); }
 
