@@ -20,6 +20,7 @@
 #include <qarn2/host/math/InterpolatingCubicSpline.hpp>
 #include <qarn2/host/math/bestFitPlane3D.hpp>
 #include <qarn2/host/runtime/Message.hpp>
+#include <qarn2/host/runtime/hostFunctions.hpp>
 #include <qarn2/host/runtime/interrupt.hpp>
 #include <qarn2/meshing/BrepVolumeMesher.hpp>
 #include <qarn2/meshing/MBMeshFileWriter.hpp>

@@ -12,7 +12,8 @@ std::array<double, 4> quaternionBetween(DirectedAxis from1, DirectedAxis to1, Di
 }
 
 /// A rotation. The turn by an angle a about the unit axis u has the scalar part cos(a/2) and the vector part
-/// u sin(a/2); any non-zero multiple of that is the same rotation.
+/// u sin(a/2); any non-zero multiple of that is the same rotation. Composing multiplies the lengths, so those
+/// in a long chain should be near 1.
 template <class Tag>
 class Quaternion_T {
 public:
