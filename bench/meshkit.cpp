@@ -90,9 +90,9 @@ double applyTools(benchmark::UserCounters& counters) {
 
 QARN2_BENCHMARKS(meshkit) {
     for (std::string const& name : test::standardSolidNames())
-        bench::once("MeshKit/" + name,
+        bench::once("meshkit/" + name,
                     [name](auto& counters) { return meshSolid(name, standardSize, counters); });
-    bench::once("MeshKit/all_eight", meshAllSolids);
-    bench::once("MeshKit/fine_brick", [](auto& counters) { return meshSolid("brick", fineSize, counters); });
-    bench::once("MeshKit/tools_on_fine_brick", applyTools);
+    bench::once("meshkit/all_eight", meshAllSolids);
+    bench::once("meshkit/fine_brick", [](auto& counters) { return meshSolid("brick", fineSize, counters); });
+    bench::once("meshkit/tools_on_fine_brick", applyTools);
 }

@@ -39,16 +39,16 @@ double brepSeconds(Geometry const& geometry) {
 } // namespace
 
 QARN2_BENCHMARKS(solids) {
-    growth("PointCloud/brep", 100'000, 1'000'000,
+    growth("point_cloud/brep", 100'000, 1'000'000,
            [](std::size_t count) { return brepSeconds(randomCloud(count, 1.0)); });
-    growth("PointCloud/box", 100'000, 1'000'000,
+    growth("point_cloud/box", 100'000, 1'000'000,
            [](std::size_t count) { return boxSeconds(randomCloud(count, 1.0), {}); });
-    growth("PointCloud/symbolicBox", 100'000, 1'000'000, [](std::size_t count) {
+    growth("point_cloud/symbolic_box", 100'000, 1'000'000, [](std::size_t count) {
         BindingSet bindings;
         bindings.bind("scale", 2.0);
         return boxSeconds(randomCloud(count, TracedValue<double>::parameter("scale")), bindings);
     });
-    growth("GridSurface/brep", 316, 1000, [](std::size_t side) { return brepSeconds(rollingGrid(side)); });
+    growth("grid_surface/brep", 316, 1000, [](std::size_t side) { return brepSeconds(rollingGrid(side)); });
 }
 
 } // namespace qarn2::bench

@@ -91,8 +91,8 @@ double sphereTreeSeconds(std::size_t numPoints) {
 } // namespace
 
 QARN2_BENCHMARKS(spatial) {
-    bench::once("KDTree/build/1M", buildKDTree);
-    bench::once("KDTree/build/1M_hard", buildKDTreeOnHardPoints);
-    bench::once("KDTree/nearest/100k_in_1M", searchKDTree);
-    bench::growth("SphereTree/100k_to_1M", million / 10, million, sphereTreeSeconds);
+    bench::once("kd_tree/build/1M", buildKDTree);
+    bench::once("kd_tree/build/1M_hard", buildKDTreeOnHardPoints);
+    bench::once("kd_tree/nearest/100k_in_1M", searchKDTree);
+    bench::growth("sphere_tree/100k_to_1M", million / 10, million, sphereTreeSeconds);
 }

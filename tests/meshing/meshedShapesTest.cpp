@@ -28,7 +28,7 @@ Shape shape(std::string const& name, double tolerance, Build build) {
     return {name, tolerance, [build] { return build().clone(); }};
 }
 
-GeneralSolidOfRevolution revolved(Loop const& profile, double turns = 1) {
+GeneralSolidOfRevolution revolved(PlanarLoop const& profile, double turns = 1) {
     return turns == 1 ? GeneralSolidOfRevolution(traced(profile))
                       : GeneralSolidOfRevolution(traced(profile), turns * 2 * zqf_get_pi());
 }

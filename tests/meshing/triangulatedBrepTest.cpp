@@ -11,7 +11,8 @@ using namespace qarn2::test;
 using Faces = std::vector<PolygonSet::Face>;
 
 /// The triangles that a polygonal surface with this outline becomes, after a motion.
-PolygonSet trianglesOf(Loop const& outline, double normalZ = 1, Transform3_T<Traced> const& motion = {}) {
+PolygonSet trianglesOf(PlanarLoop const& outline, double normalZ = 1,
+                       Transform3_T<Traced> const& motion = {}) {
     auto const corners = traced(outline);
     BRep brep;
     brep.addSurface(PolygonalSurface({corners.begin(), corners.end()}, Vector3_T<Traced>(0, 0, normalZ)));
@@ -36,12 +37,12 @@ testing::AssertionResult cover(PolygonSet const& set, Vec3 const& normal, double
 
 TEST(TriangulatedBrep, SplitsFromTheFirstVertexWhereThatIsSound) {
     EXPECT_EQ(trianglesOf(regularPolygon(6, 1)).faces(), (Faces{{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}}));
-    Loop const dartFromItsNotch{{1, 1}, {0, 0}, {4, 1}, {0, 2}};
+    PlanarLoop const dartFromItsNotch{{1, 1}, {0, 0}, {4, 1}, {0, 2}};
     EXPECT_EQ(trianglesOf(dartFromItsNotch).faces(), (Faces{{0, 1, 2}, {0, 2, 3}}));
 }
 
 TEST(TriangulatedBrep, CoversExactlyTheFacesThatAFanWouldNot) {
-    std::pair<Loop, double> const faces[] = {
+    std::pair<PlanarLoop, double> const faces[] = {
         {{{0, 0}, {4, 1}, {0, 2}, {1, 1}}, 3},                 // a concave quadrilateral
         {{{0, 0}, {1, 0}, {2, 0}, {1, 1}}, 1},                 // a triangle with a vertex on its base
         {{{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}}, 2},         // convex, with collinear vertices

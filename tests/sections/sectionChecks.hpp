@@ -9,7 +9,7 @@ namespace qarn2::test {
 
 using Loop = geom::Closed2DGeometry::Loop;
 
-inline Loop traced(SectionLoop const& loop) {
+inline Loop traced(PlanarLoop const& loop) {
     Loop corners;
     for (auto const& [x, y] : loop)
         corners.emplace_back(x, y);

@@ -116,7 +116,7 @@ TEST(Sections, DefaultsMatchTheIndependentSolver) {
 }
 
 TEST(Sections, CornersComeInTheOrderThatNamesThem) {
-    std::pair<std::shared_ptr<BRep>, SectionLoop> const cases[] = {
+    std::pair<std::shared_ptr<BRep>, PlanarLoop> const cases[] = {
         {Rectangle({4, 2}).brep(), {{2, 1}, {-2, 1}, {-2, -1}, {2, -1}}},
         {RegularPolygon().brep(), {{1, 0}, {0, 1}, {-1, 0}, {0, -1}}},
         {GeneralPolygon().brep(), {{1, 0}, {0, 1}, {-1, 0}, {0, -1}}},

@@ -116,17 +116,4 @@ double sectionDiagonal(SectionLoops const& loops) {
     return std::hypot(extent(0), extent(1));
 }
 
-SectionLoop rectangleLoop(double left, double bottom, double right, double top) {
-    return {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
-}
-
-SectionLoop radialLoop(std::size_t count, std::vector<double> const& radii) {
-    SectionLoop loop;
-    for (std::size_t i = 0; i < count; ++i) {
-        double const angle = 2 * M_PI * i / count, radius = radii[i % radii.size()];
-        loop.push_back({radius * std::cos(angle), radius * std::sin(angle)});
-    }
-    return loop;
-}
-
 } // namespace qarn2::test

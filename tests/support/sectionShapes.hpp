@@ -1,14 +1,15 @@
 #pragma once
 
+#include <support/planarLoops.hpp>
+
 #include <array>
 #include <string>
 #include <vector>
 
 namespace qarn2::test {
 
-using SectionLoop = std::vector<std::array<double, 2>>;
 /// The outer loop, then the holes.
-using SectionLoops = std::vector<SectionLoop>;
+using SectionLoops = std::vector<PlanarLoop>;
 
 /// A section and its properties. The second moments are about the origin.
 struct ReferenceSection {
@@ -30,11 +31,5 @@ ReferenceSection const& referenceSection(std::string const& name);
 
 /// The diagonal of the outer loop's box.
 double sectionDiagonal(SectionLoops const& loops);
-
-/// Counter-clockwise from (left, bottom).
-SectionLoop rectangleLoop(double left, double bottom, double right, double top);
-
-/// Points at equal angles about the origin, counter-clockwise from the x axis, at the radii in turn.
-SectionLoop radialLoop(std::size_t count, std::vector<double> const& radii);
 
 } // namespace qarn2::test

@@ -31,7 +31,7 @@ std::shared_ptr<SolidGeometry const> standardGeometry(std::string const& name) {
     throw std::invalid_argument("no standard solid is called " + name);
 }
 
-std::vector<Vector2_T<Traced>> traced(Loop const& loop) {
+std::vector<Vector2_T<Traced>> traced(PlanarLoop const& loop) {
     std::vector<Vector2_T<Traced>> corners;
     for (auto const& [x, y] : loop)
         corners.emplace_back(x, y);

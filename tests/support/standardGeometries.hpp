@@ -10,6 +10,6 @@ namespace qarn2::test {
 std::shared_ptr<geom::SolidGeometry const> standardGeometry(std::string const& name);
 
 /// A loop as the library's sections and solids of revolution take it.
-std::vector<geom::Vector2_T<geom::Traced>> traced(Loop const& loop);
+std::vector<geom::Vector2_T<geom::Traced>> traced(PlanarLoop const& loop);
 
 } // namespace qarn2::test

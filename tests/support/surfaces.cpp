@@ -57,8 +57,8 @@ int side(Point2 const& a, Point2 const& b, Point2 const& c) {
 /// edge.
 class RegionTriangulator {
 public:
-    explicit RegionTriangulator(std::vector<Loop> const& loops) {
-        for (Loop const& loop : loops) {
+    explicit RegionTriangulator(std::vector<PlanarLoop> const& loops) {
+        for (PlanarLoop const& loop : loops) {
             unsigned const first = points_.size();
             points_.insert(points_.end(), loop.begin(), loop.end());
             for (unsigned i = 0; i < loop.size(); ++i)
@@ -123,7 +123,7 @@ private:
     std::set<Edge> edges_;
 };
 
-bool isCorner(Loop const& loop, std::size_t i) {
+bool isCorner(PlanarLoop const& loop, std::size_t i) {
     Point2 const &a = loop[(i + loop.size() - 1) % loop.size()], &b = loop[i],
                  &c = loop[(i + 1) % loop.size()];
     double const along = (b[0] - a[0]) * (c[0] - b[0]) + (b[1] - a[1]) * (c[1] - b[1]);
@@ -132,7 +132,7 @@ bool isCorner(Loop const& loop, std::size_t i) {
 
 /// Sweeps the loops through `place(point, step)`, which must carry them along the normal of their plane.
 template <class Place>
-Surface sweep(std::vector<Loop> const& loops, int steps, bool capped, Place place) {
+Surface sweep(std::vector<PlanarLoop> const& loops, int steps, bool capped, Place place) {
     SurfaceBuilder builder;
     unsigned face = 0;
     if (capped) {
@@ -142,7 +142,7 @@ Surface sweep(std::vector<Loop> const& loops, int steps, bool capped, Place plac
         }
         face = 2;
     }
-    for (Loop const& loop : loops) {
+    for (PlanarLoop const& loop : loops) {
         for (std::size_t i = 0; i < loop.size(); ++i) {
             face += i > 0 && isCorner(loop, i);
             Point2 const &a = loop[i], &b = loop[(i + 1) % loop.size()];
@@ -171,7 +171,7 @@ void addSubdivided(SurfaceBuilder& builder, std::array<Point3, 3> const& corners
         addSubdivided(builder, child, level - 1);
 }
 
-Loop rectangle(double left, double bottom, double right, double top) {
+PlanarLoop rectangle(double left, double bottom, double right, double top) {
     return {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
 }
 
@@ -202,34 +202,20 @@ meshkit::dense2D<unsigned> Surface::faceOutlines() const {
     return {2, std::move(ends)};
 }
 
-Loop regularPolygon(int corners, double radius, Point2 centre) {
-    Loop loop;
-    for (int i = 0; i < corners; ++i) {
-        double const angle = 2 * pi * i / corners;
-        loop.push_back({centre[0] + radius * std::cos(angle), centre[1] + radius * std::sin(angle)});
-    }
-    return loop;
-}
-
-Loop reversed(Loop loop) {
-    std::reverse(loop.begin(), loop.end());
-    return loop;
-}
-
-Surface flatRegion(std::vector<Loop> const& loops) {
+Surface flatRegion(std::vector<PlanarLoop> const& loops) {
     SurfaceBuilder builder;
     for (auto const& [a, b, c] : RegionTriangulator(loops).triangles())
         builder.add({a[0], a[1], 0}, {b[0], b[1], 0}, {c[0], c[1], 0}, 0);
     return builder.surface();
 }
 
-Surface extrude(std::vector<Loop> const& loops, double length) {
+Surface extrude(std::vector<PlanarLoop> const& loops, double length) {
     return sweep(loops, 1, true, [&](Point2 const& p, int step) {
         return Point3{p[0], p[1], step * length};
     });
 }
 
-Surface revolve(std::vector<Loop> const& loops, double turns, int steps) {
+Surface revolve(std::vector<PlanarLoop> const& loops, double turns, int steps) {
     bool const partial = turns < 1;
     int const count = static_cast<int>(std::ceil(turns * steps));
     return sweep(loops, count, partial, [&](Point2 const& p, int step) {
@@ -316,7 +302,7 @@ Surface standardSolid(std::string const& name) {
     if (name == "tube")
         return extrude({regularPolygon(64, 1), reversed(regularPolygon(64, 0.9))}, 1);
     if (name == "i_beam") {
-        Loop section{{-0.1, -0.3}, {0.1, -0.3}, {0.1, -0.28}, {0.01, -0.28}, {0.01, 0.28}, {0.1, 0.28}};
+        PlanarLoop section{{-0.1, -0.3}, {0.1, -0.3}, {0.1, -0.28}, {0.01, -0.28}, {0.01, 0.28}, {0.1, 0.28}};
         for (std::size_t i = 0; i < 6; ++i)
             section.push_back({-section[i][0], -section[i][1]});
         return extrude({section}, 1);

@@ -2,6 +2,8 @@
 
 #include <qarn2/host/meshkit/dense.hpp>
 
+#include <support/planarLoops.hpp>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -21,22 +23,15 @@ struct Surface {
     meshkit::dense2D<unsigned> faceOutlines() const;
 };
 
-/// A closed polygon, the first point not repeated. The material lies to its left, so an outline runs
-/// anticlockwise and a hole clockwise.
-using Loop = std::vector<std::array<double, 2>>;
-
-Loop regularPolygon(int corners, double radius, std::array<double, 2> centre = {});
-Loop reversed(Loop loop);
-
 /// The open surface in z = 0 that the loops bound, triangulated on their points alone.
-Surface flatRegion(std::vector<Loop> const& loops);
+Surface flatRegion(std::vector<PlanarLoop> const& loops);
 
 /// The prism from z = 0 to `length`, its sides made of full-length triangles.
-Surface extrude(std::vector<Loop> const& loops, double length);
+Surface extrude(std::vector<PlanarLoop> const& loops, double length);
 
 /// The solid that loops in (r, z) sweep about the z axis in `turns` of a full turn, at `steps` to the full
 /// turn. Points with r = 0 become apexes.
-Surface revolve(std::vector<Loop> const& loops, double turns = 1, int steps = 180);
+Surface revolve(std::vector<PlanarLoop> const& loops, double turns = 1, int steps = 180);
 
 /// An icosahedron subdivided `level` times, its nodes on the ellipsoid with these radii.
 Surface icosphere(int level, std::array<double, 3> radii = {1, 1, 1});

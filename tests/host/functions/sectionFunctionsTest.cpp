@@ -47,7 +47,7 @@ zqf::HostOutputs triangulate(SectionLoops const& loops) {
     return call("triangulateCrossSection", 3, {cellsOf(loops, {0}).get(), cellsOf(loops, {1}).get()});
 }
 
-SectionLoop const square = rectangleLoop(0, 0, 8, 8);
+PlanarLoop const square = rectangleLoop(0, 0, 8, 8);
 Properties const computedBeforeMain({square});
 
 TEST(SectionalProperties, MatchTheReferencesAtAnySizeAndPlace) {
@@ -56,7 +56,7 @@ TEST(SectionalProperties, MatchTheReferencesAtAnySizeAndPlace) {
         for (auto const& [scale, shift] : placements) {
             SCOPED_TRACE(section.name + " shifted by " + std::to_string(shift));
             SectionLoops loops = section.loops;
-            for (SectionLoop& loop : loops)
+            for (PlanarLoop& loop : loops)
                 for (auto& [x, y] : loop)
                     x = x * scale + shift, y = y * scale;
             Properties const p(loops);
@@ -89,7 +89,7 @@ TEST(SectionalProperties, AreTheSameBeforeMainAndOnAllThreads) {
 }
 
 TEST(SectionFunctions, AgreeThatBrokenSectionsAreNotValid) {
-    SectionLoop const hole = rectangleLoop(1, 1, 5, 5);
+    PlanarLoop const hole = rectangleLoop(1, 1, 5, 5);
     std::pair<char const*, SectionLoops> const cases[] = {
         {"no loops", {}},
         {"empty loop", {{}}},

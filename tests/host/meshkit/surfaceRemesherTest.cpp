@@ -15,7 +15,7 @@ namespace {
 using namespace meshkit;
 using namespace meshkit::detail;
 
-Loop const square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+PlanarLoop const square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
 Surface surfaceOf(std::vector<vec3> const& points, std::vector<triangle> const& triangles) {
     return {to_positions(points), to_table(triangles), std::vector<unsigned>(triangles.size())};

@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(StandardSolids, TetMesherQuality, testing::ValuesIn(sta
                          [](auto const& info) { return info.param; });
 
 TEST(TetMesher, KeepsHardBoundariesInAnyPlace) {
-    Loop const ring = regularPolygon(9, 1, {1.3, 0}),
-               star{{2, 0}, {0.1, 0.1}, {0, 3}, {-0.1, 0.05}, {-1, -1}, {0, -0.1}};
+    PlanarLoop const ring = regularPolygon(9, 1, {1.3, 0}),
+                     star{{2, 0}, {0.1, 0.1}, {0, 3}, {-0.1, 0.05}, {-1, -1}, {0, -0.1}};
     Surface spare = icosphere(1);
     spare.positions = joined(spare, moved(spare, 0, 1e300)).positions;
     std::map<std::string, Surface> const solids{

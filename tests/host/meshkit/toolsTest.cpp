@@ -155,6 +155,18 @@ TEST(MeshTools, NormalsAtTheCornersOfACubeFollowItsDiagonals) {
     EXPECT_THAT(values(normals), Pointwise(DoubleNear(1e-15), expected));
 }
 
+TEST(MeshTools, MeasuresServeAnyScale) {
+    for (double const scale : {1e-150, 1e150}) {
+        auto const ball = moved(icosphere(0), 0, scale);
+        dense1D<double> qualities;
+        dense2D<double> normals;
+        ASSERT_GT(tools::shape_qualities(ball.positions, ball.triangles, triangle3, qualities), 0);
+        ASSERT_GT(tools2d::normals(ball.positions, ball.triangles, 1.0, true, normals), 0);
+        EXPECT_THAT(values(qualities), testing::Each(DoubleNear(1, 1e-14)));
+        EXPECT_THAT(values(normals), Pointwise(DoubleNear(1e-14), values(icosphere(0).positions)));
+    }
+}
+
 TEST(MeshTools, BadArraysFail) {
     auto [positions, tets] = TwoTets();
     dense2D<unsigned> stray(3, {0, 1, 5}), table;

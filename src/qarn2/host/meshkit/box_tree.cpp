@@ -1,8 +1,8 @@
-#include <qarn2/host/meshkit/remesh/box_tree.hpp>
+#include <qarn2/host/meshkit/box_tree.hpp>
 
 #include <numeric>
 
-namespace meshkit::detail::remesh {
+namespace meshkit::detail {
 
 box_tree::box_tree(std::vector<bounds> const& items) : order_(items.size()) {
     if (items.empty())
@@ -38,4 +38,4 @@ void box_tree::build(unsigned index, unsigned first, unsigned count, std::vector
     build(children + 1, first + count / 2, count - count / 2, items);
 }
 
-} // namespace meshkit::detail::remesh
+} // namespace meshkit::detail

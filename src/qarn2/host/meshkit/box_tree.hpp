@@ -2,7 +2,7 @@
 
 #include <qarn2/host/meshkit/vec3.hpp>
 
-namespace meshkit::detail::remesh {
+namespace meshkit::detail {
 
 /// A hierarchy of boxes for finding the least value of a function over many items in space.
 class box_tree {
@@ -57,4 +57,4 @@ inline double distance_to_box(vec3 const& p, box3 const& box) {
                  std::max({box.low.z - p.z, p.z - box.high.z, 0.0})});
 }
 
-} // namespace meshkit::detail::remesh
+} // namespace meshkit::detail

@@ -3,7 +3,9 @@
 #include <qarn2/host/meshkit/dense.hpp>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace meshkit::detail {
@@ -36,5 +38,20 @@ dense2D<unsigned> to_table(std::vector<std::array<unsigned, Corners>> const& ele
             table(corner, e) = elements[e][corner];
     return table;
 }
+
+/// The power of two that brings the largest coordinate of the elements' corners between 1 and 2. Dividing by
+/// it is exact, and keeps products of lengths from overflowing or underflowing at any scale.
+inline double unit_of_length(dense2D<double> const& positions, dense2D<unsigned> const& elements,
+                             std::size_t corners) {
+    double largest = std::numeric_limits<double>::min();
+    for (std::size_t e = 0; e < elements.cols(); ++e)
+        for (std::size_t corner = 0; corner < corners; ++corner)
+            for (std::size_t axis = 0; axis < 3; ++axis)
+                largest = std::max(largest, std::abs(positions(axis, elements(corner, e))));
+    return std::ldexp(1.0, std::ilogb(largest));
+}
+
+/// The meshers refuse a smaller unit, since new nodes would lose digits on the way back.
+inline constexpr double least_unit_of_length = 1e-290;
 
 } // namespace meshkit::detail

@@ -22,36 +22,11 @@ double tet_limit() {
     return memory > 0 ? std::min(numbered, memory / bytes_per_tet) : numbered;
 }
 
-/// Scales by a power of two, which is exact, so that no measure overflows or underflows at any scale.
-class normalisation {
-public:
-    explicit normalisation(mesher::data_type const& data) {
-        double largest = 0;
-        for (std::size_t t = 0; t < data.triangles.cols(); ++t)
-            for (unsigned corner = 0; corner < 3; ++corner)
-                for (unsigned axis = 0; axis < 3; ++axis)
-                    largest = std::max(largest, std::abs(data.positions(axis, data.triangles(corner, t))));
-        // Any smaller, and new nodes would lose digits on the way back.
-        require(largest > 1e-290, unfit_surface);
-        std::frexp(largest, &exponent_);
-    }
-
-    double applied(double length) const { return std::ldexp(length, -exponent_); }
-    vec3 applied(vec3 const& p) const { return {applied(p.x), applied(p.y), applied(p.z)}; }
-    vec3 undone(vec3 const& p) const {
-        return {std::ldexp(p.x, exponent_), std::ldexp(p.y, exponent_), std::ldexp(p.z, exponent_)};
-    }
-
-private:
-    int exponent_ = 0;
-};
-
-size_rule rule_for(closed_surface const& surface, mesher::settings_type const& settings,
-                   normalisation const& scale) {
+size_rule rule_for(closed_surface const& surface, mesher::settings_type const& settings, double scale) {
     // Sizes that change faster than this cannot be met by well-shaped elements.
     constexpr double steepest_gradation = 1;
     double const target = settings.target_size > 0
-                              ? scale.applied(settings.target_size)
+                              ? settings.target_size / scale
                               : *std::max_element(surface.sizes.begin(), surface.sizes.end());
     return {std::min(target, norm(surface.box.extent())), std::min(settings.gradation, steepest_gradation)};
 }
@@ -102,13 +77,13 @@ tet_mesh fill(closed_surface const& surface, size_rule const& rule, bool may_add
 }
 
 /// Installs the given nodes, the new ones that are in use, and the tetrahedra.
-void install(tet_mesh const& mesh, normalisation const& scale, mesher::data_type& data) {
+void install(tet_mesh const& mesh, double scale, mesher::data_type& data) {
     auto points = to_points(data.positions);
     std::vector<unsigned> numbers(mesh.node_count());
     for (unsigned node = 0; node < mesh.node_count(); ++node) {
         numbers[node] = node < data.positions.cols() ? node : static_cast<unsigned>(points.size());
         if (node >= data.positions.cols() && mesh.tet_at(node) != no_index)
-            points.push_back(scale.undone(mesh.point(node)));
+            points.push_back(scale * mesh.point(node));
     }
     std::vector<unsigned> corners;
     corners.reserve(4 * std::size_t{mesh.tet_bound()});
@@ -132,10 +107,11 @@ void mesher::run(data_type& data) const {
         poller poll(settings.interrupt);
         poll.reach(0);
 
-        normalisation const scale(data);
+        double const scale = unit_of_length(data.positions, data.triangles, 3);
+        require(scale >= least_unit_of_length, unfit_surface);
         auto points = to_points(data.positions);
         for (vec3& point : points)
-            point = scale.applied(point);
+            point = point / scale;
         auto const surface = make_closed_surface(std::move(points), to_elements<3>(data.triangles), poll);
         auto const rule = rule_for(surface, settings, scale);
         auto const mesh = fill(surface, rule, !settings.boundary_nodes_only, poll);

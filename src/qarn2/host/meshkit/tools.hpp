@@ -66,9 +66,9 @@ namespace tools2d {
 int convert_T3(dense2D<double>& positions, dense2D<unsigned>& triangles, unsigned edge_nodes,
                unsigned face_nodes);
 
-/// A normal of the given length at each node, on the side from which its triangles run anticlockwise; zero at
-/// a node that is no triangle's corner. Each triangle counts by its angle at the node, which does not depend
-/// on how a face is divided, or else by its area.
+/// A normal of the given length at each node, on the side from which its triangles run counter-clockwise;
+/// zero at a node that is no triangle's corner. Each triangle counts by its angle at the node, which does not
+/// depend on how a face is divided, or else by its area.
 int normals(dense2D<double> const& positions, dense2D<unsigned> const& triangles, double length,
             bool weigh_by_angle, dense2D<double>& result);
 

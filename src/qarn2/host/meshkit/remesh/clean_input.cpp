@@ -11,13 +11,9 @@ namespace {
 
 using data_type = surf_remesh_t3::mesher::data_type;
 
-void set_scale(clean_input& input) {
-    double magnitude = 0;
-    for (triangle const& corners : input.triangles)
-        for (unsigned const node : corners)
-            magnitude = std::max(magnitude, std::abs(input.points[node][dominant_axis(input.points[node])]));
-    require(std::isnormal(magnitude), unfit_surface);
-    input.scale = std::ldexp(1.0, std::ilogb(magnitude));
+void set_scale(clean_input& input, double scale) {
+    require(scale >= least_unit_of_length, unfit_surface);
+    input.scale = scale;
     for (vec3& point : input.points)
         point = point / input.scale;
 
@@ -177,7 +173,7 @@ clean_input clean(data_type const& data, double coincidence_tolerance) {
     input.triangles = to_elements<3>(data.triangles);
     input.sources.resize(input.triangles.size());
     std::iota(input.sources.begin(), input.sources.end(), 0u);
-    set_scale(input);
+    set_scale(input, unit_of_length(data.positions, data.triangles, 3));
     weld(input, data, std::max(coincidence_tolerance / input.scale, 4 * input.noise));
     cap_remover(input, input.noise).run();
     require(!input.triangles.empty(), unfit_surface);

@@ -7,9 +7,9 @@ namespace meshkit::detail::remesh {
 
 /// An oriented manifold of triangles, and the local edits that keep it one. The edits ignore geometry.
 ///
-/// Triangle t has the half-edges 3t, 3t + 1 and 3t + 2, which run anticlockwise. Numbers are never reused:
-/// what an edit removes stays behind as dead. Two marks are carried through the edits: the feature line that
-/// an edge lies on, and a triangle's host, which is at first its own number.
+/// Triangle t has the half-edges 3t, 3t + 1 and 3t + 2, which run counter-clockwise. Numbers are never
+/// reused: what an edit removes stays behind as dead. Two marks are carried through the edits: the feature
+/// line that an edge lies on, and a triangle's host, which is at first its own number.
 class half_edge_mesh {
 public:
     class fan;
@@ -127,7 +127,7 @@ private:
     std::vector<unsigned> hosts_;
 };
 
-/// Turns anticlockwise round a vertex, and after meeting a border clockwise from where it began.
+/// Turns counter-clockwise round a vertex, and after meeting a border clockwise from where it began.
 class half_edge_mesh::fan {
 public:
     fan(half_edge_mesh const& mesh, unsigned first, bool with_arriving)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <qarn2/host/meshkit/remesh/box_tree.hpp>
+#include <qarn2/host/meshkit/box_tree.hpp>
 #include <qarn2/host/meshkit/remesh/shapes.hpp>
 
 namespace meshkit::detail::remesh {

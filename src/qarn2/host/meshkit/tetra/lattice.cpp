@@ -1,12 +1,10 @@
-#include <qarn2/host/meshkit/remesh/box_tree.hpp>
+#include <qarn2/host/meshkit/box_tree.hpp>
 #include <qarn2/host/meshkit/tetra/lattice.hpp>
 
 #include <tuple>
 
 namespace meshkit::detail::tetra {
 namespace {
-
-using remesh::box_tree;
 
 /// The edges of the lattice's tetrahedra are then 1.13 and 1.3 times the size.
 constexpr double cell_per_size = 1.3;
@@ -40,7 +38,7 @@ public:
         return tree_.minimum(
                    0,
                    [&](box_tree::bounds const& group) {
-                       return remesh::distance_to_box(point, group.box) + group.weight;
+                       return distance_to_box(point, group.box) + group.weight;
                    },
                    [&](unsigned i) {
                        return norm(point - balls_[i].centre) < balls_[i].radius ? -infinity : 0;

@@ -14,7 +14,7 @@ int exact_side_of_sphere(std::array<vec3, 4> const& corners, std::array<double, 
 /// Below this, products may have lost digits to underflow and the bounds on rounding do not hold.
 inline constexpr double underflow_margin = 1e-280;
 
-/// Positive where d lies on the side from which a, b, c run anticlockwise.
+/// Positive where d lies on the side from which a, b, c run counter-clockwise.
 inline int orientation(vec3 const& a, vec3 const& b, vec3 const& c, vec3 const& d) {
     vec3 const u = b - a, v = c - a, w = d - a;
     double const volume = dot(cross(u, v), w);

@@ -1,3 +1,4 @@
+#include <qarn2/host/meshkit/connectivity.hpp>
 #include <qarn2/host/meshkit/failure.hpp>
 #include <qarn2/host/meshkit/tools.hpp>
 #include <qarn2/host/meshkit/tools/sides.hpp>
@@ -43,9 +44,12 @@ int tools::shape_qualities(dense2D<double> const& positions, dense2D<unsigned> c
     auto const* const table = detail::sides_of(type);
     if (!table || !valid_corners(positions, elements, table->corners))
         return tool_failed;
+    double const shrink = 1 / detail::unit_of_length(positions, elements, table->corners);
     dense1D<double> values(elements.cols());
     for (std::size_t e = 0; e < elements.cols(); ++e) {
-        auto const p = [&](unsigned corner) { return detail::position_of(positions, elements(corner, e)); };
+        auto const p = [&](unsigned corner) {
+            return shrink * detail::position_of(positions, elements(corner, e));
+        };
         values[e] =
             type == triangle3 ? triangle_quality(p(0), p(1), p(2)) : -tet_quality(p(0), p(1), p(2), p(3));
     }
@@ -57,10 +61,11 @@ int tools2d::normals(dense2D<double> const& positions, dense2D<unsigned> const& 
                      bool weigh_by_angle, dense2D<double>& result) {
     if (!valid_corners(positions, triangles, 3))
         return tool_failed;
+    double const shrink = 1 / detail::unit_of_length(positions, triangles, 3);
     std::vector<vec3> sums(positions.cols());
     for (std::size_t t = 0; t < triangles.cols(); ++t) {
         auto const p = [&](unsigned corner) {
-            return detail::position_of(positions, triangles(corner % 3, t));
+            return shrink * detail::position_of(positions, triangles(corner % 3, t));
         };
         vec3 const normal = area_normal(p(0), p(1), p(2));
         for (unsigned i = 0; i < 3; ++i)
