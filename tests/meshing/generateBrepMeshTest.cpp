@@ -108,6 +108,10 @@ TEST(GenerateBrepMesh, RefusesWithTheRecordUntouched) {
         PendingInterrupt const interrupt;
         expectRefused("interrupted", *brick, {volume});
     }
+
+    MeshRequest billions;
+    billions.hmax = 1e-3;
+    expectRefused("more tetrahedra than can be numbered", *brick, billions);
 }
 
 TEST(GenerateBrepMesh, APlacementMustBeBound) {

@@ -1,8 +1,40 @@
 #include <qarn2/host/meshkit/tools.hpp>
 #include <qarn2/meshing/BrepVolumeMesher.hpp>
 #include <qarn2/meshing/faceTables.hpp>
+#include <qarn2/meshing/triangleSets.hpp>
+
+#include <optional>
 
 namespace qarn2::geom {
+namespace {
+
+/// By the facets' winding, as the meshers see it. Surfaces that they would refuse are left out.
+double enclosedVolume(BRep const& brep) {
+    double volume = 0;
+    std::optional<Vector3_T<Numeric>> apex;
+    for (std::size_t surface = 0; surface < brep.numSurfaces(); ++surface) {
+        PolygonSet const polygons = detail::polygonsToMesh(brep.surface(surface));
+        if (!detail::isTriangleSet(polygons))
+            continue;
+        for (PolygonSet::Face const& face : polygons.faces()) {
+            if (!apex)
+                apex = polygons.vertex(face[0]);
+            auto const corner = [&](int k) { return polygons.vertex(face[k]) - *apex; };
+            volume += corner(0).cross(corner(1)).dot(corner(2)) / 6;
+        }
+    }
+    return std::abs(volume);
+}
+
+/// Whether there would be more tetrahedra than an `int` can number. The kit would refuse them too, but only
+/// after the surface had been meshed at that size, which takes minutes.
+bool hasTooManyElements(BRep const& brep, double size) {
+    constexpr double fewestPerCube = 4; // half of what regular tetrahedra would need
+    return size > 0 &&
+           fewestPerCube * enclosedVolume(brep) / size / size / size > std::numeric_limits<int>::max();
+}
+
+} // namespace
 
 BrepVolumeMesher::BrepVolumeMesher(std::shared_ptr<BRep const> brep, double param)
     : BrepMesher(std::move(brep), param) {}
@@ -10,7 +42,7 @@ BrepVolumeMesher::BrepVolumeMesher(std::shared_ptr<BRep const> brep, double para
 BrepVolumeMesher::BrepVolumeMesher(BRep const& brep, double param) : BrepMesher(brep, param) {}
 
 bool BrepVolumeMesher::generateMesh(std::shared_ptr<MBMesh>& mesh) {
-    if (!brep_->isTriangulated())
+    if (!brep_->isTriangulated() || hasTooManyElements(*brep_, hmax_))
         return false;
     initializeDerivedData();
     if (!GenerateSurfaceMesh())

@@ -14,9 +14,10 @@ namespace {
 using namespace detail;
 using namespace detail::tetra;
 
-/// The most tetrahedra that can be numbered and that the machine's memory holds.
+/// The most tetrahedra that can be numbered and that the machine's memory holds. A run needs about 100
+/// bytes for each; the rest is for the quadratic elements and the copies that its caller will make.
 double tet_limit() {
-    constexpr double bytes_per_tet = 150, numbered = no_index / 8;
+    constexpr double bytes_per_tet = 400, numbered = no_index / 8;
     double const memory =
         static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGE_SIZE));
     return memory > 0 ? std::min(numbered, memory / bytes_per_tet) : numbered;
