@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <locale>
 
 namespace {
 
@@ -152,6 +153,16 @@ TEST_F(MeshFiles, HoldNodesElementsAndSideSets) {
               "\n\nNumber of Nodes: 6\nNumber of Elements: 1\n#Nodes\n"
               "0 0 0\n1 0 0\n0 1 0\n0.5 0 1e-07\n0.5 0.5 0\n0 0.5 0\n"
               "\n\n#Elements\n\n0 1 2 3 4 5 \n");
+}
+
+TEST_F(MeshFiles, IgnoreTheLocaleOfTheProcess) {
+    struct DecimalComma : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+    };
+    std::locale const previous = std::locale::global({std::locale::classic(), new DecimalComma});
+    MBMeshFileWriter(std::make_shared<MBMesh>(triangle, Tri6)).writeMeshToFile("mesh");
+    std::locale::global(previous);
+    EXPECT_THAT(read("mesh"), testing::HasSubstr("\n0.5 0.5 0\n"));
 }
 
 TEST_F(MeshFiles, AreNotWrittenWithoutTrackedFaces) {

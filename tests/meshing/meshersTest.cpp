@@ -168,6 +168,16 @@ TYPED_TEST(EitherMesher, ASecondRunStartsAfreshAndLeavesTheFirstMesh) {
     EXPECT_EQ(numbersOf(*first), numbers);
 }
 
+TYPED_TEST(EitherMesher, AnyOrderButTheFirstHasMidEdgeNodes) {
+    TypeParam mesher(triangulated(Brick()), 0);
+    mesher.setHmax(0.5);
+    mesher.elementOrder = 3;
+    std::shared_ptr<MBMesh> mesh;
+    ASSERT_TRUE(mesher.generateMesh(mesh));
+    EXPECT_THAT(std::pair(mesh->getAssociativity()->elementShape(), mesh->numNodesPerElement(0)),
+                testing::AnyOf(testing::Pair(Tri6, 6u), testing::Pair(Tet10, 10u)));
+}
+
 TYPED_TEST(EitherMesher, ElementsOfAFaceListedTwiceAreAtItsFirstPosition) {
     TypeParam mesher(triangulated(Brick()), 0);
     mesher.setHmax(0.5);

@@ -150,10 +150,12 @@ TEST(Revolution, DistributionAgreesWithQuadrature) {
                 -2 * pi * integral(1, 0), 1e-12);
 }
 
-TEST(Revolution, BoxHoldsAProfileThatCrossesTheAxis) {
-    auto const box = Solid({{-3, 0}, {1, 0}, {1, 2}}, pi / 3).bBox();
-    EXPECT_TRUE(isNear(box.minCorner(), {-3, -1.5, 0}));
-    EXPECT_TRUE(isNear(box.maxCorner(), {1, 1.5, 2}));
+TEST(Revolution, BoxHoldsAProfileThatCrossesTheAxisSweptEitherWay) {
+    for (double const angle : {pi / 3, -pi / 3}) {
+        auto const box = Solid({{-3, 0}, {1, 0}, {1, 2}}, angle).bBox();
+        EXPECT_TRUE(isNear(box.minCorner(), {-3, -1.5, 0}));
+        EXPECT_TRUE(isNear(box.maxCorner(), {1, 1.5, 2}));
+    }
 }
 
 TEST(Revolution, HullOfTheProfileIsAppendedToBothChains) {
