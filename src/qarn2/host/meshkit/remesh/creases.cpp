@@ -13,10 +13,9 @@ class crease_finder {
 public:
     crease_finder(reference_surface& surface, double element_size)
         : surface_(surface), mesh_(surface.mesh), large_(large_piece * element_size),
-          facets_(surface.facets.count) {
+          facets_(surface.facets.count), members_(surface.facets) {
         for (unsigned t = 0; t < mesh_.triangle_slots(); ++t) {
             facet& owner = facets_[surface.facets.part_of[t]];
-            owner.triangles.push_back(t);
             owner.area += norm(area_normal(mesh_.points(t))) / 2;
             for (unsigned const h : mesh_.sides(t))
                 if (mesh_.on_line(h) || surface.is_smooth_fold(h))
@@ -34,14 +33,13 @@ public:
         mark_folds(faint_bend, [&](unsigned h) { return is_crease(h); });
         partition const regions = parts_between_lines(mesh_);
         std::vector<unsigned> facet_count(regions.count);
-        for (facet const& f : facets_)
-            ++facet_count[regions.part_of[f.triangles.front()]];
+        for (unsigned f = 0; f < facets_.size(); ++f)
+            ++facet_count[regions.part_of[members_.of(f).front()]];
         mark_folds(faint_bend, [&](unsigned h) { return facet_count[regions.at(h)] <= few_pieces; });
     }
 
 private:
     struct facet {
-        std::vector<unsigned> triangles;
         double area = 0;
         double perimeter = 0;
     };
@@ -54,11 +52,10 @@ private:
     }
 
     bool is_crease(unsigned h) const {
-        facet const &left = facets_[surface_.facets.at(h)],
-                    &right = facets_[surface_.facets.at(mesh_.twin(h))];
+        unsigned const left = surface_.facets.at(h), right = surface_.facets.at(mesh_.twin(h));
         double const angle = surface_.fold_angle(h);
-        bool const even = are_alike(left.area, right.area);
-        bool const triangles = left.triangles.size() == 1 && right.triangles.size() == 1;
+        bool const even = are_alike(facets_[left].area, facets_[right].area);
+        bool const triangles = members_.of(left).size() == 1 && members_.of(right).size() == 1;
         unsigned const a = mesh_.from(h), b = mesh_.to(h);
         bool const like_prism_or_pyramid =
             anchored_[a] && anchored_[b] && (!triangles || surface_.corner[a] || surface_.corner[b]);
@@ -72,17 +69,17 @@ private:
     }
 
     /// Doubly curved faces are tessellated into triangles, so more is asked of those.
-    bool is_broad_triangle(facet const& f) const {
-        corner_points const points = mesh_.points(f.triangles.front());
+    bool is_broad_triangle(unsigned f) const {
+        corner_points const points = mesh_.points(members_.of(f).front());
         return !is_degenerate(points, 2 * large_) && shape_of(points) > std::sin(15 * degree);
     }
 
     /// Whether a facet extends far from a fold, and not merely as a narrow ring does.
-    bool reaches_far(facet const& f, unsigned h) const {
-        if (4 * f.area < large_ * f.perimeter)
+    bool reaches_far(unsigned f, unsigned h) const {
+        if (4 * facets_[f].area < large_ * facets_[f].perimeter)
             return false;
         vec3 const along = unit(mesh_.end(h) - mesh_.start(h));
-        for (unsigned const t : f.triangles)
+        for (unsigned const t : members_.of(f))
             for (vec3 const& p : mesh_.points(t))
                 if (norm(cross(along, p - mesh_.start(h))) > large_)
                     return true;
@@ -93,6 +90,7 @@ private:
     half_edge_mesh& mesh_;
     double large_;
     std::vector<facet> facets_;
+    part_members members_;       ///< of the facets
     std::vector<bool> anchored_; ///< for each vertex: it is a tip, or on a sharp or hard edge
 };
 

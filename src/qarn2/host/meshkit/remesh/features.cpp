@@ -40,6 +40,17 @@ partition flat_facets(reference_surface const& surface) {
 /// vertex without feature edges.
 bool is_tip(reference_surface const& surface, unsigned v) {
     half_edge_mesh const& mesh = surface.mesh;
+    // The mean lies among the normals, so where all of them lie within a quarter of the polygon bend of the
+    // first, the spread is below that bend.
+    double const close = std::cos(0.99 * polygon_bend / 4);
+    vec3 const* first = nullptr;
+    bool all_close = true;
+    for (unsigned const h : mesh.leaving(v)) {
+        first = first ? first : &surface.normal_at(h);
+        all_close = all_close && dot(surface.normal_at(h), *first) > close;
+    }
+    if (all_close)
+        return false;
     vec3 mean;
     double strongest_fold = 0, spread = 0;
     for (unsigned const h : mesh.leaving(v)) {

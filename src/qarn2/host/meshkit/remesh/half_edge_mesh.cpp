@@ -1,6 +1,8 @@
 #include <qarn2/host/meshkit/failure.hpp>
 #include <qarn2/host/meshkit/remesh/half_edge_mesh.hpp>
 
+#include <numeric>
+
 namespace meshkit::detail::remesh {
 
 half_edge_mesh::half_edge_mesh(std::vector<vec3> const& points, std::vector<triangle> const& triangles) {
@@ -13,16 +15,24 @@ half_edge_mesh::half_edge_mesh(std::vector<vec3> const& points, std::vector<tria
 }
 
 void half_edge_mesh::match_twins() {
-    std::vector<std::pair<std::uint64_t, unsigned>> keyed(half_edge_slots());
-    for (unsigned h = 0; h < keyed.size(); ++h)
-        keyed[h] = {edge_key(from(h), to(h)), h};
-    std::sort(keyed.begin(), keyed.end());
-    for (std::size_t i = 1; i < keyed.size(); ++i) {
-        if (keyed[i - 1].first != keyed[i].first)
-            continue;
-        unsigned const a = keyed[i - 1].second, b = keyed[i].second;
-        require(from(a) != from(b) && twin(a) == no_index, unfit_surface);
-        link(a, b, no_index);
+    // The half-edges that leave each point, grouped by a counting sort: the twin of one from a to b leaves b.
+    std::vector<unsigned> first(vertex_slots() + 1);
+    for (half_edge const& h : half_edges_)
+        ++first[h.from + 1];
+    std::partial_sum(first.begin(), first.end(), first.begin());
+    std::vector<unsigned> leaving(half_edge_slots()), next_place(first.begin(), first.end() - 1);
+    for (unsigned h = 0; h < half_edge_slots(); ++h)
+        leaving[next_place[from(h)]++] = h;
+
+    for (unsigned h = 0; h < half_edge_slots(); ++h) {
+        unsigned const a = from(h), b = to(h);
+        unsigned ahead = 0;
+        for (unsigned i = first[a]; i < first[a + 1]; ++i)
+            ahead += to(leaving[i]) == b;
+        require(ahead == 1, unfit_surface);
+        for (unsigned i = first[b]; i < first[b + 1]; ++i)
+            if (unsigned const g = leaving[i]; to(g) == a && h < g)
+                link(h, g, no_index);
     }
 }
 

@@ -40,6 +40,37 @@ partition grow_parts(half_edge_mesh const& mesh, std::vector<unsigned> const& se
     return parts;
 }
 
+/// The triangles of each part of a partition, in ascending order.
+class part_members {
+public:
+    struct range {
+        unsigned const* first;
+        unsigned const* last;
+
+        unsigned const* begin() const { return first; }
+        unsigned const* end() const { return last; }
+        std::size_t size() const { return static_cast<std::size_t>(last - first); }
+        unsigned front() const { return *first; }
+    };
+
+    explicit part_members(partition const& parts) : first_(parts.count + 1), members_(parts.part_of.size()) {
+        for (unsigned const part : parts.part_of)
+            ++first_[part + 1];
+        std::partial_sum(first_.begin(), first_.end(), first_.begin());
+        std::vector<unsigned> next(first_.begin(), first_.end() - 1);
+        for (unsigned t = 0; t < parts.part_of.size(); ++t)
+            members_[next[parts.part_of[t]]++] = t;
+    }
+
+    range of(unsigned part) const {
+        return {members_.data() + first_[part], members_.data() + first_[part + 1]};
+    }
+
+private:
+    std::vector<unsigned> first_; ///< of each part's members, and the end of the last
+    std::vector<unsigned> members_;
+};
+
 inline std::vector<unsigned> all_triangles(half_edge_mesh const& mesh) {
     std::vector<unsigned> numbers(mesh.triangle_slots());
     std::iota(numbers.begin(), numbers.end(), 0u);

@@ -1,5 +1,7 @@
 #include <qarn2/host/meshkit/remesh/shape_sizes.hpp>
 
+#include <unordered_map>
+
 namespace meshkit::detail::remesh {
 namespace {
 
@@ -31,10 +33,105 @@ std::vector<stretch> segments_of(feature_line const& line) {
     return segments;
 }
 
+/// The nearest of the 13 lines through the centre of a cube and a vertex, an edge's middle or a face's, to
+/// the line of a vector. They are at most 28 degrees from any line.
+int line_class(vec3 const& direction) {
+    static constexpr double a = 0.5773502691896258, b = 0.7071067811865476;
+    static constexpr vec3 lines[13] = {{1, 0, 0},  {0, 1, 0},  {0, 0, 1},  {0, b, b},  {0, b, -b},
+                                       {b, 0, b},  {b, 0, -b}, {b, b, 0},  {b, -b, 0}, {a, a, a},
+                                       {a, a, -a}, {a, -a, a}, {a, -a, -a}};
+    int nearest = 0;
+    double best = -1;
+    for (int i = 0; i < 13; ++i)
+        if (double const alignment = std::abs(dot(direction, lines[i])); alignment > best) {
+            best = alignment;
+            nearest = i;
+        }
+    return nearest;
+}
+
+/// Where the input is much finer than the sizes that it asks for, one fold in each small cube of space and
+/// line of direction stands for all the folds there, so that the work follows the elements and not the
+/// input. Cubes halve from a quarter of the target until they are a quarter of the size that their first fold
+/// asks for, or smaller than a fold.
+class fold_sampler {
+public:
+    explicit fold_sampler(double target) : top_cell_(target / cells_per_size) {}
+
+    /// Whether a fold has been given to a sample. `size_at_middle` is asked at most once.
+    template <class SizeAtMiddle>
+    bool take(vec3 const& start, vec3 const& end, SizeAtMiddle const& size_at_middle) {
+        double const length = distance(start, end);
+        vec3 const middle = between(start, end, 0.5);
+        int const line = line_class(end - start);
+        double size = -1;
+        double cell = top_cell_;
+        for (int level = 0; level < most_levels && length <= cell; ++level, cell /= 2) {
+            cube_key const key{level, line, std::floor(middle.x / cell), std::floor(middle.y / cell),
+                               std::floor(middle.z / cell)};
+            auto const [found, is_new] = index_.try_emplace(key, static_cast<unsigned>(samples_.size()));
+            if (is_new) {
+                if (size < 0)
+                    size = size_at_middle();
+                samples_.push_back({middle, length / 2, size, size >= cells_per_size * cell});
+                if (samples_.back().is_fine)
+                    return true;
+            } else if (sample& here = samples_[found->second]; here.is_fine) {
+                here.reach = std::max(here.reach, distance(middle, here.centre) + length / 2);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /// Calls `demand(centre, radius, size)` for each sample that stands for its cube.
+    template <class Demand>
+    void for_each(Demand const& demand) const {
+        for (sample const& each : samples_)
+            if (each.is_fine)
+                demand(each.centre, each.reach, each.size);
+    }
+
+private:
+    static constexpr double cells_per_size = 4;
+    static constexpr int most_levels = 40;
+
+    struct cube_key {
+        int level;
+        int line;
+        double x, y, z;
+
+        bool operator==(cube_key const& other) const {
+            return level == other.level && line == other.line && x == other.x && y == other.y && z == other.z;
+        }
+    };
+
+    struct cube_hash {
+        std::size_t operator()(cube_key const& key) const {
+            std::size_t hash = std::hash<double>()(key.x);
+            for (std::size_t const part : {std::hash<double>()(key.y), std::hash<double>()(key.z),
+                                           std::size_t(key.level * 13 + key.line)})
+                hash ^= part + 0x9e3779b97f4a7c15 + (hash << 6) + (hash >> 2);
+            return hash;
+        }
+    };
+
+    struct sample {
+        vec3 centre;
+        double reach = 0;
+        double size = 0;
+        bool is_fine = false;
+    };
+
+    double top_cell_;
+    std::vector<sample> samples_;
+    std::unordered_map<cube_key, unsigned, cube_hash> index_;
+};
+
 class shape_sizer {
 public:
     shape_sizer(reference_surface const& surface, size_rules const& rules, poller& poll)
-        : surface_(surface), mesh_(surface.mesh), rules_(rules), poll_(poll) {
+        : surface_(surface), mesh_(surface.mesh), rules_(rules), poll_(poll), samples_(rules.target) {
         for (unsigned v = 0; v < mesh_.vertex_slots(); ++v)
             like_tip_.push_back(is_like_tip(v));
     }
@@ -45,6 +142,8 @@ public:
         for (unsigned const h : mesh_.edges())
             if (surface_.is_smooth_fold(h))
                 size_fold(h);
+        samples_.for_each(
+            [&](vec3 const& centre, double radius, double size) { demand(centre, radius, size); });
         return std::move(sources_);
     }
 
@@ -114,6 +213,11 @@ private:
 
     /// A cone asks for ever smaller elements towards its tip, so close to a tip the size stays as it is.
     void size_fold(unsigned h) {
+        if (samples_.take(mesh_.start(h), mesh_.end(h), [&] {
+                vec3 const middle = mesh_.midpoint(h);
+                return size_for(section(h, middle) + section(mesh_.twin(h), middle));
+            }))
+            return;
         double const length = mesh_.length(h);
         double const tip_zone = std::min(length / 2, 3 * std::max(rules_.minimum, rules_.target / 8));
         double const first = like_tip_[mesh_.from(h)] ? tip_zone : 0;
@@ -160,6 +264,7 @@ private:
     poller& poll_;
     std::vector<bool> like_tip_;
     std::vector<size_source> sources_;
+    fold_sampler samples_;
 };
 
 } // namespace
