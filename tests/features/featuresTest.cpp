@@ -69,7 +69,7 @@ std::vector<Feature const*> featuresOf(BRep const& brep) {
 /// The vertices of all features, and their canonical points.
 std::vector<Vec3> pointsOf(BRep const& brep, BindingSet const& bindings) {
     PolygonSet set = polygonsOf(brep, 4, bindings);
-    EXPECT_TRUE(windsAboutNormals(set, 0.2)); // there are cones of four facets
+    EXPECT_TRUE(windsAboutNormals(set));
     for (std::size_t i = 0; i < brep.numCurves(); ++i) {
         set.addVertices(brep.curve(i).polyline(bindings, 4).vertices());
         set.addVertices({{brep.curve(i).startPoint(), bindings}, {brep.curve(i).endPoint(), bindings}});
