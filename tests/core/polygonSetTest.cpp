@@ -140,6 +140,15 @@ TEST(PolygonSet, SplitsAlongTheBisector) {
     EXPECT_THROW(unitCube().split({}, 0), std::out_of_range);
 }
 
+TEST(PolygonSet, RefusesToSplitAFaceWithoutArea) {
+    std::vector<Vec3> const line{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+    for (PolygonSet::Face const& face : {PolygonSet::Face{0, 1, 3}, PolygonSet::Face{0, 1, 2, 3}}) {
+        PolygonSet const flat(line, {face}, {Vec3::K});
+        EXPECT_THROW(flat.split({{-1, 0, 0}, {4, 0, 0}}, 8), PolygonSet::UndefinedNormal) << face.size();
+        EXPECT_THROW(flat.split({{-1, 0, 0}}, 8), PolygonSet::UndefinedNormal) << face.size();
+    }
+}
+
 TEST(PolygonSet, StopsSplittingWhereOnlyRoundingDecides) {
     // Three pieces meet inside the rectangle.
     auto const pieces = polygon({{0, 0}, {2, 0}, {2, 1}, {0, 1}})
