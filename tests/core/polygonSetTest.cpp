@@ -42,7 +42,9 @@ TEST(PolygonSet, ChecksBeforeItChanges) {
     EXPECT_THROW(set.replaceVertex(8, {}), PolygonSet::BadIndex);
     EXPECT_THROW(set.scale(-1.0), PolygonSet::BadParams);
     EXPECT_THROW(set.scale(std::nan("")), PolygonSet::BadParams);
+    EXPECT_THROW(set.scale(INFINITY), PolygonSet::BadParams);
     EXPECT_THROW(set.scale(Vec3(1, 0, 1)), PolygonSet::BadParams);
+    EXPECT_THROW(set.scale(Vec3(1, INFINITY, 1)), PolygonSet::BadParams);
     EXPECT_THROW(PolygonSet(set.vertices(), Faces{{0}, {1}}, {Vec3::K}), PolygonSet::BadParams);
     EXPECT_TRUE(set == unitCube());
 
