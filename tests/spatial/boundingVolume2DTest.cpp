@@ -89,6 +89,78 @@ std::vector<double> simpleOutline(std::mt19937& random, int size) {
     return xs;
 }
 
+using Grid = std::pair<double, double>;
+
+/// Exact for integers of up to 25 bits.
+double cross(Grid const& from, Grid const& a, Grid const& b) {
+    return (a.first - from.first) * (b.second - from.second) -
+           (a.second - from.second) * (b.first - from.first);
+}
+
+double dot(Grid const& from, Grid const& a, Grid const& b) {
+    return (a.first - from.first) * (b.first - from.first) +
+           (a.second - from.second) * (b.second - from.second);
+}
+
+/// The chains by gift wrapping, in O(n h) time, for points whose coordinates are small integers, so that no
+/// test can be decided by rounding and a tie in y is an equality.
+std::pair<Chain, Chain> chainsByGiftWrapping(std::vector<double> const& points) {
+    std::size_t const count = points.size() / 2;
+    std::vector<Grid> distinct;
+    for (std::size_t i = 0; i < count; ++i)
+        distinct.emplace_back(points[i], points[count + i]);
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+
+    /// The position of the least point in the order of `up` y, then of `right` x.
+    auto const least = [](std::vector<Grid> const& list, double up, double right) {
+        auto const key = [&](Grid const& p) { return std::pair(up * p.second, right * p.first); };
+        return static_cast<std::size_t>(
+            std::min_element(list.begin(), list.end(), [&](auto a, auto b) { return key(a) < key(b); }) -
+            list.begin());
+    };
+
+    // From the lowest point counter-clockwise, each time to the nearest point with none on its right.
+    std::vector<Grid> loop{distinct[least(distinct, 1, 1)]};
+    for (;;) {
+        Grid const& from = loop.back();
+        Grid const* next = nullptr;
+        for (Grid const& candidate : distinct) {
+            if (candidate == from)
+                continue;
+            double const side = next ? cross(from, *next, candidate) : -1;
+            bool const nearer = next && dot(from, candidate, *next) > 0 &&
+                                dot(from, candidate, candidate) < dot(from, *next, *next);
+            if (side < 0 || (side == 0 && nearer))
+                next = &candidate;
+        }
+        if (!next || *next == loop.front())
+            break;
+        loop.push_back(*next);
+    }
+
+    auto const chain = [&](std::size_t first, std::size_t last) {
+        Chain values;
+        for (std::size_t i = first;; i = (i + 1) % loop.size()) {
+            values.emplace_back(loop[i].first);
+            values.emplace_back(loop[i].second);
+            if (i == last)
+                return values;
+        }
+    };
+    return {chain(least(loop, -1, 1), least(loop, 1, 1)), chain(least(loop, 1, -1), least(loop, -1, -1))};
+}
+
+/// Column-major.
+std::vector<double> gridPoints(std::vector<Grid> const& points) {
+    std::vector<double> values;
+    for (auto const& point : points)
+        values.push_back(point.first);
+    for (auto const& point : points)
+        values.push_back(point.second);
+    return values;
+}
+
 } // namespace
 
 TEST(ProfileHull, GivesTheLeftChainDownAndTheRightChainUp) {
@@ -138,4 +210,30 @@ TEST(ProfileHull, OfAnOutlineThatDoesNotCrossItselfFollowsItsTriangulation) {
         ASSERT_TRUE(isOperationallyEqual(left, expectedLeft)) << trial;
         ASSERT_TRUE(isOperationallyEqual(right, expectedRight)) << trial;
     }
+}
+
+TEST(ProfileHull, TakesAnyNumberOfPointsInAnyOrder) {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> wide(-1'000'000, 1'000'000), narrow(0, 4);
+    struct Case {
+        char const* name;
+        std::vector<Grid> points;
+    };
+    std::vector<Case> cases{{"scattered", {}}, {"on a convex curve", {}}, {"on a small grid", {}}};
+    for (int i = 0; i < 4000; ++i) {
+        cases[0].points.emplace_back(wide(random), wide(random));
+        int const x = i % 2000 - 1000;
+        cases[1].points.emplace_back(x, i < 2000 ? x * x : 3'000'000 - x * x);
+        cases[2].points.emplace_back(narrow(random), narrow(random));
+    }
+    for (auto& [name, points] : cases) {
+        std::shuffle(points.begin(), points.end(), random);
+        auto const [left, right] = chainsOf(gridPoints(points));
+        auto const [expectedLeft, expectedRight] = chainsByGiftWrapping(gridPoints(points));
+        EXPECT_EQ(valuesOf(left), valuesOf(expectedLeft)) << name;
+        EXPECT_EQ(valuesOf(right), valuesOf(expectedRight)) << name;
+    }
+    // Every point of the curve is a corner, and both chains hold its lowest and its highest.
+    auto const [left, right] = chainsOf(gridPoints(cases[1].points));
+    EXPECT_EQ(left.size() + right.size(), 2 * (4000 + 2));
 }
