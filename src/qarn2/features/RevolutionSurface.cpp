@@ -71,7 +71,7 @@ private:
             PolygonSet::Face const face = from.isApex ? PolygonSet::Face{b, from.first, b + 1}
                                           : to.isApex ? PolygonSet::Face{to.first, a, a + 1}
                                                       : PolygonSet::Face{b, a, a + 1, b + 1};
-            // That of the face's own plane, through two parallel chords, and not that of the surface: the
+            // The normal of the face's own plane, which holds two parallel chords, and not the surface's:
             // integrals read it.
             double const middle = 0.5 * (angleAfter(step) + angleAfter(step + 1));
             double const rise = segment.coord(1);
