@@ -1,5 +1,6 @@
 #include "measure.hpp"
 
+#include <qarn2/spatial/BoundingVolume.hpp>
 #include <qarn2/spatial/KDTreeIndex.hpp>
 #include <qarn2/spatial/SphereTreeGraph.hpp>
 
@@ -88,6 +89,26 @@ double sphereTreeSeconds(std::size_t numPoints) {
     });
 }
 
+/// Points in the plane, column-major: scattered in a square, or on a circle in random order.
+std::vector<double> planarPoints(std::size_t count, bool onCircle) {
+    std::vector<double> xs, ys;
+    for (test::Vec3 const& point : test::randomPoints(count)) {
+        double const angle = 2 * zqf_get_pi() * point.coord(0);
+        xs.push_back(onCircle ? std::cos(angle) : point.coord(0));
+        ys.push_back(onCircle ? std::sin(angle) : point.coord(1));
+    }
+    xs.insert(xs.end(), ys.begin(), ys.end());
+    return xs;
+}
+
+double profileHullSeconds(std::size_t numPoints, bool onCircle) {
+    std::vector<double> const points = planarPoints(numPoints, onCircle);
+    return bench::seconds([&] {
+        std::vector<geom::TracedValue<double>> left, right;
+        geom::BoundingVolume().Compute2DConvexHull(points, left, right);
+    });
+}
+
 } // namespace
 
 QARN2_BENCHMARKS(spatial) {
@@ -95,4 +116,8 @@ QARN2_BENCHMARKS(spatial) {
     bench::once("kd_tree/build/1M_hard", buildKDTreeOnHardPoints);
     bench::once("kd_tree/nearest/100k_in_1M", searchKDTree);
     bench::growth("sphere_tree/100k_to_1M", million / 10, million, sphereTreeSeconds);
+    bench::growth("profile_hull/scattered/10k_to_100k", million / 100, million / 10,
+                  [](std::size_t count) { return profileHullSeconds(count, false); });
+    bench::growth("profile_hull/circle/10k_to_100k", million / 100, million / 10,
+                  [](std::size_t count) { return profileHullSeconds(count, true); });
 }

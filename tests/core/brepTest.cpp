@@ -100,6 +100,7 @@ TEST(Polyline, ChecksBeforeItChanges) {
     EXPECT_THROW(line.vertex(2, {}), Polyline::BadIndex);
     EXPECT_THROW(line.scale(0.0), Polyline::InvalidScaleFactor);
     EXPECT_THROW(line.scale(std::nan("")), Polyline::InvalidScaleFactor);
+    EXPECT_THROW(line.scale(INFINITY), Polyline::InvalidScaleFactor);
     EXPECT_THROW(line.scale(Vec3(1, -1, 1)), Polyline::InvalidScaleFactor);
     line.scale(Vec3(2, 1, 1));
     EXPECT_TRUE(line == Polyline(std::vector<Vec3>{{2, 2, 0}, {6, 4, 0}}, true));

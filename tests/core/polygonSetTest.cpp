@@ -42,7 +42,9 @@ TEST(PolygonSet, ChecksBeforeItChanges) {
     EXPECT_THROW(set.replaceVertex(8, {}), PolygonSet::BadIndex);
     EXPECT_THROW(set.scale(-1.0), PolygonSet::BadParams);
     EXPECT_THROW(set.scale(std::nan("")), PolygonSet::BadParams);
+    EXPECT_THROW(set.scale(INFINITY), PolygonSet::BadParams);
     EXPECT_THROW(set.scale(Vec3(1, 0, 1)), PolygonSet::BadParams);
+    EXPECT_THROW(set.scale(Vec3(1, INFINITY, 1)), PolygonSet::BadParams);
     EXPECT_THROW(PolygonSet(set.vertices(), Faces{{0}, {1}}, {Vec3::K}), PolygonSet::BadParams);
     EXPECT_TRUE(set == unitCube());
 
@@ -138,6 +140,15 @@ TEST(PolygonSet, SplitsAlongTheBisector) {
     }
     EXPECT_EQ(unitCube().split({Vec3()}, 0).at(0).faces(), unitCube().faces());
     EXPECT_THROW(unitCube().split({}, 0), std::out_of_range);
+}
+
+TEST(PolygonSet, RefusesToSplitAFaceWithoutArea) {
+    std::vector<Vec3> const line{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+    for (PolygonSet::Face const& face : {PolygonSet::Face{0, 1, 3}, PolygonSet::Face{0, 1, 2, 3}}) {
+        PolygonSet const flat(line, {face}, {Vec3::K});
+        EXPECT_THROW(flat.split({{-1, 0, 0}, {4, 0, 0}}, 8), PolygonSet::UndefinedNormal) << face.size();
+        EXPECT_THROW(flat.split({{-1, 0, 0}}, 8), PolygonSet::UndefinedNormal) << face.size();
+    }
 }
 
 TEST(PolygonSet, StopsSplittingWhereOnlyRoundingDecides) {

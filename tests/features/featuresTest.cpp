@@ -69,7 +69,7 @@ std::vector<Feature const*> featuresOf(BRep const& brep) {
 /// The vertices of all features, and their canonical points.
 std::vector<Vec3> pointsOf(BRep const& brep, BindingSet const& bindings) {
     PolygonSet set = polygonsOf(brep, 4, bindings);
-    EXPECT_TRUE(windsAboutNormals(set, 0.2)); // there are cones of four facets
+    EXPECT_TRUE(windsAboutNormals(set));
     for (std::size_t i = 0; i < brep.numCurves(); ++i) {
         set.addVertices(brep.curve(i).polyline(bindings, 4).vertices());
         set.addVertices({{brep.curve(i).startPoint(), bindings}, {brep.curve(i).endPoint(), bindings}});
@@ -112,13 +112,18 @@ TEST(Features, MoveAndScaleAsTheirPointsDo) {
             << i;
 }
 
-TEST(Features, OfNumbersRefuseAFactorThatIsNotAPositiveConstant) {
+TEST(Features, OfNumbersRefuseAFactorThatIsNotAFinitePositiveConstant) {
     MeshSurface mesh(PolygonalSurface().polygonSet({}, 0), u"mesh");
     SegmentCurve chain(CircularCurve(1.0).polyline({}, 3), u"chain");
     InterpolatingSplineCurve<Vector2_T> spline(
         u"spline", InterpolatingSpline<Vector2_T>({{0, 0}, {1, 0}}, false).rawSpline());
     auto const untouched = std::tuple(mesh, chain, spline);
-    for (auto const& factor : {TracedValue<double>(0.0), {-1.0}, TracedValue<double>::parameter("s")}) {
+    for (auto const& factor : {TracedValue<double>(0.0),
+                               {-1.0},
+                               {NAN},
+                               {INFINITY},
+                               {-INFINITY},
+                               TracedValue<double>::parameter("s")}) {
         EXPECT_THROW(mesh.scale(factor), PolygonSet::BadParams);
         EXPECT_THROW(chain.scale(factor), Polyline::InvalidScaleFactor);
         EXPECT_THROW(spline.scale(factor), InterpolatingSplineCurve<Vector2_T>::InvalidScaleFactor);

@@ -83,13 +83,25 @@ TEST(Surfaces, EncloseBodiesThatConvergeToTheClosedForm) {
         body.brep.transform(generalMotion());
         Distribution const exact = body.exact.transform(generalMotion());
         PolygonSet const fine = polygonsOf(body.brep, body.fine, bindings);
-        EXPECT_TRUE(windsAboutNormals(fine, 2e-5));
+        EXPECT_TRUE(windsAboutNormals(fine));
         EXPECT_TRUE(isNear(fine.volumeDistribution(), exact, bindings, 1e-3)); // the facets' own error
 
         auto const error = [&](PolygonSet const& set) {
             return (set.volumeDistribution().measure() - exact.measure()).evaluate(bindings);
         };
         EXPECT_NEAR(error(polygonsOf(body.brep, body.coarse, bindings)) / error(fine), 4, 0.02);
+    }
+}
+
+TEST(RevolutionSurface, IntegratesToTheVolumeThatItsFacetsEnclose) {
+    // Pyramids over regular polygons, however coarse.
+    RevolutionSurface const cone(Profile{{0, 0}, {1, 0}, {0, 1}});
+    for (int const resolution : {2, 3, 4, 5, 24, 3600}) {
+        PolygonSet const pyramid = cone.polygonSet({}, resolution);
+        double const sides = pyramid.numFaces() / 2.0;
+        double const base = sides / 2 * std::sin(2 * pi / sides);
+        EXPECT_NEAR(pyramid.volumeDistribution().measure().evaluate(), base / 3, 1e-14) << resolution;
+        EXPECT_TRUE(windsAboutNormals(pyramid)) << resolution;
     }
 }
 

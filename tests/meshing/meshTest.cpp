@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <locale>
+#include <thread>
 
 namespace {
 
@@ -171,6 +172,14 @@ TEST_F(MeshFiles, AreNotWrittenWithoutTrackedFaces) {
         MBMeshFileWriter(mesh).writeSidedSetsToFile();
     }
     EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+TEST_F(MeshFiles, KeepEachLineAsItEnds) {
+    // Two lists of sides for one tracked face: the writer throws after the first. Thrown out of a thread,
+    // that ends the process at once, and nothing that the writer holds is destroyed.
+    MBMeshFileWriter const writer(tetrahedron({7}, {{{4, 2}}, {{0, 1}}}));
+    EXPECT_DEATH(std::thread([&] { writer.writeSidedSetsToFile(); }).join(), "out_of_range");
+    EXPECT_EQ(read("MeshSidedSet.dat"), "*SidedSet for Face: 7\n5\t3\n");
 }
 
 TEST_F(MeshFiles, ThrowWhenTheyCannotBeWritten) {

@@ -28,6 +28,20 @@ TEST(LRUCache, OnlyANewEntryOrAHitCountsAsAUse) {
     }
 }
 
+TEST(LRUCache, ItsFieldsHoldEachKeyOnceInTheOrderOfUse) {
+    Cache cache(3);
+    for (int const key : {1, 2, 3, 4})
+        cache.put(key, 10.0 * key);
+    cache.get(3);
+    EXPECT_EQ(cache.keyList.data, (std::list<int>{3, 4, 2}));
+    ASSERT_EQ(cache.entryMap.data.size(), 3u);
+    for (auto const& [key, entry] : cache.entryMap.data) {
+        EXPECT_EQ(entry.first, 10.0 * key);
+        EXPECT_EQ(*entry.second, key);
+    }
+    EXPECT_EQ(cache.maxEntries, 3u);
+}
+
 TEST(LRUCache, KeepsTheFirstValueUntilCleared) {
     Cache cache;
     cache.put(1, 10.0);

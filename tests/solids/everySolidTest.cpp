@@ -114,10 +114,7 @@ protected:
 };
 
 TEST_P(EverySolid, DistributionIsTheIntegralOfItsBrep) {
-    // A revolved facet carries the normal of the true surface, which is not quite its own.
-    if (!dynamic_cast<SolidOfRevolution const*>(solid.get())) {
-        EXPECT_TRUE(windsAboutNormals(polygons));
-    }
+    EXPECT_TRUE(windsAboutNormals(polygons));
     EXPECT_GT(solid->volumeDistribution().measure().evaluate(), 0);
     EXPECT_TRUE(
         isNear(solid->volumeDistribution(), polygons.volumeDistribution(), {}, param.sampling.tolerance));

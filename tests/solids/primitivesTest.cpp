@@ -114,6 +114,48 @@ TEST(Ellipsoid, HasInvisiblePointsAtTheEndsOfItsAxes) {
     }
 }
 
+/// What a B-rep asks of the catalogue, in turn: each identifier, with its number if it has one.
+Names catalogueRequests(Geometry const& solid) {
+    Names requests;
+    zqf::ScopedMessageCatalogue const catalogue(
+        [&](std::string const& id, std::optional<unsigned long> number) {
+            requests.push_back(number ? id + ' ' + std::to_string(*number) : id);
+            return std::u16string(u"name");
+        });
+    solid.brep();
+    return requests;
+}
+
+TEST(Solids, AskTheCatalogueForEachTextInTurn) {
+    namespace cylinder = qv::geometry::cylinder;
+    EXPECT_EQ(
+        catalogueRequests(Cylinder()),
+        (Names{cylinder::Length, cylinder::TopSurfaceName, cylinder::BottomSurfaceName,
+               cylinder::SideSurfaceName, cylinder::TopCurveName, cylinder::BottomCurveName,
+               qv::geometry::surface::circular::LengthName, qv::geometry::curve::circular::LengthName}));
+
+    namespace ellipsoid = qv::geometry::ellipsoid;
+    Names const pointNames{ellipsoid::PlusXPointName, ellipsoid::MinusXPointName,
+                           ellipsoid::PlusYPointName, ellipsoid::MinusYPointName,
+                           ellipsoid::PlusZPointName, ellipsoid::MinusZPointName};
+    Names ellipsoidRequests{ellipsoid::SurfaceName};
+    ellipsoidRequests.insert(ellipsoidRequests.end(), pointNames.begin(), pointNames.end());
+    ellipsoidRequests.insert(ellipsoidRequests.end(), pointNames.size(), ellipsoid::DirectionName);
+    EXPECT_EQ(catalogueRequests(Ellipsoid()), ellipsoidRequests);
+
+    namespace extrusion = qv::geometry::extrusion;
+    Names prismRequests{extrusion::TopSurfaceName};
+    auto const numbered = [](char const* id, int k) { return std::string(id) + ' ' + std::to_string(k); };
+    for (int k = 1; k <= 3; ++k)
+        prismRequests.push_back(numbered(extrusion::SideSurfaceName, k));
+    for (int k = 1; k <= 3; ++k)
+        for (char const* id : {extrusion::TopCurveName, extrusion::BottomCurveName, extrusion::SideCurveName,
+                               extrusion::TopPointName, extrusion::BottomPointName})
+            prismRequests.push_back(numbered(id, k));
+    prismRequests.push_back(extrusion::BottomSurfaceName);
+    EXPECT_EQ(catalogueRequests(RegularPrism(3, 1.0, 1.0)), prismRequests);
+}
+
 TEST(SolidGeometry, FlatSolidHasNoHull) {
     ConvexHullGraph graph;
     Brick({1, 1, 0}).ConvexHull(graph);

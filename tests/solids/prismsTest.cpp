@@ -41,6 +41,24 @@ TEST(Prisms, FeaturesFollowTheLoop) {
     EXPECT_TRUE(isNear(brep->point(3).coords(), {4, 0, -1}));
 }
 
+TEST(RegularPrism, FormsItsSecondMomentsToTheLastBit) {
+    double const r = 1.3, length = 0.7;
+    for (unsigned long n = 3; n <= 64; ++n) {
+        double const t = zqf_get_pi() / static_cast<double>(n), c = zqf_cos(t), s = zqf_sin(t);
+        double sinSum = 0, cosSum = 0;
+        for (unsigned long k = 0; k < n; ++k) {
+            double const angle = static_cast<double>(2 * k + 1) * t;
+            sinSum += zqf_sin(angle) * zqf_sin(angle);
+            cosSum += zqf_cos(angle) * zqf_cos(angle);
+        }
+        double const volume = static_cast<double>(n) * (r * r) * c * s * length;
+        double const w = volume / (6.0 * static_cast<double>(n)) * (r * r);
+        Vec3 const expected(w * (3 * cosSum * (c * c) + (s * s) * sinSum),
+                            w * (3 * sinSum * (c * c) + (s * s) * cosSum), volume / 12 * (length * length));
+        EXPECT_EQ(Vec3(RegularPrism(n, r, length).volumeDistribution().secondMoments(), {}), expected) << n;
+    }
+}
+
 TEST(GeneralPrism, IntegralAgreesWithTheSectionAndIsExactlySymmetric) {
     Loop const distant{{100.1, 50.3}, {104.7, 51.1}, {101.9, 52.2}, {100.4, 57.9}};
     auto const distribution = GeneralPrism(distant, 0.3).volumeDistribution();

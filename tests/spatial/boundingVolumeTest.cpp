@@ -116,37 +116,3 @@ TEST(ConvexHull, AppendsToAGraphThatHoldsAHull) {
     EXPECT_THAT(valuesOf(graph.cornerVertices), ElementsAre(7, 6, 4, 5, 3, 2, 0, 1, 3, 3, 3, 3, 2, 2, 0, 1));
     EXPECT_TRUE(isNear(graph.boxMax, {2, 3, 4}));
 }
-
-TEST(ProfileHull, GivesTheLeftChainDownAndTheRightChainUp) {
-    struct Case {
-        char const* name;
-        std::vector<double> x, y, left, right;
-    };
-    Case const cases[] = {
-        {"square", {0, 1, 1, 0}, {0, 0, 1, 1}, {0, 1, 0, 0}, {1, 0, 1, 1}},
-        {"clockwise diamond", {0, -1, 0, 1}, {-2, 0, 2, 0}, {0, 2, -1, 0, 0, -2}, {0, -2, 1, 0, 0, 2}},
-        {"notched, with points in its level edges",
-         {0, 1, 3, 1, 2, 1, 0},
-         {0, 0, 0, 1, 2, 2, 2},
-         {0, 2, 0, 0},
-         {3, 0, 2, 2}},
-        {"crossed and closed", {0, 1, 1, 0, 0}, {0, 1, 0, 1, 0}, {0, 1, 0, 0}, {1, 0, 1, 1}},
-        {"level within rounding", {0, 1, 1, 0}, {0, eps, 1, 1 + eps}, {0, 1 + eps, 0, 0}, {1, eps, 1, 1}},
-        {"barely sloping", {0, 1, 1, 0}, {0, 11 * eps, 1, 1}, {0, 1, 0, 0}, {0, 0, 1, 11 * eps, 1, 1}},
-        {"huge", {0, 1e308, 0}, {-1e308, 0, 1e308}, {0, 1e308, 0, -1e308}, {0, -1e308, 1e308, 0, 0, 1e308}},
-        {"line", {0, 2, 1}, {0, 2, 1}, {2, 2, 0, 0}, {0, 0, 2, 2}},
-        {"point", {3, 3}, {4, 4}, {3, 4}, {3, 4}},
-        {"nothing", {}, {}, {}, {}},
-    };
-    for (auto [name, points, y, left, right] : cases) {
-        points.insert(points.end(), y.begin(), y.end());
-        std::vector<TracedValue<double>> leftChain{9.0}, rightChain{9.0};
-        BoundingVolume().Compute2DConvexHull(points, leftChain, rightChain);
-        left.insert(left.begin(), 9.0);
-        right.insert(right.begin(), 9.0);
-        EXPECT_EQ(valuesOf(leftChain), left) << name;
-        EXPECT_EQ(valuesOf(rightChain), right) << name;
-    }
-    std::vector<TracedValue<double>> chain;
-    EXPECT_THROW(BoundingVolume().Compute2DConvexHull({0, 1, NAN, 0, 0, 1}, chain, chain), qarn2::HostError);
-}

@@ -22,7 +22,6 @@ testing::AssertionResult isNear(geom::LumpedDistribution<geom::Traced> const& ac
                                 BindingSet const& bindings = {}, double tolerance = 1e-12);
 
 /// Whether every face runs counter-clockwise about its unit normal, which may lean by `tolerance` radians.
-/// The facets of a cone need some: they carry the normal of the true surface.
 testing::AssertionResult windsAboutNormals(geom::PolygonSet const& set, double tolerance = 1e-9);
 
 /// All surfaces of a B-rep in one set.

@@ -151,7 +151,7 @@ void PolygonSet::transform(Transform3_T<Numeric> const& motion) {
 }
 
 void PolygonSet::scale(double factor) {
-    if (!(factor > 0))
+    if (!(factor > 0) || !std::isfinite(factor))
         throw BadParams();
     if (factor == 1)
         return;
@@ -160,7 +160,7 @@ void PolygonSet::scale(double factor) {
 }
 
 void PolygonSet::scale(Vector3_T<Numeric> factors) {
-    if (!(factors > Vector3_T<Numeric>()))
+    if (!(factors > Vector3_T<Numeric>()) || !factors.isFinite())
         throw BadParams();
     for (auto& vertex : vertices_)
         vertex *= factors;

@@ -84,7 +84,7 @@ public:
 
     void transform(Transform3_T<Numeric> const& motion);
 
-    /// These scale about the origin, and throw `BadParams` unless every factor is positive.
+    /// These scale about the origin, and throw `BadParams` unless every factor is positive and finite.
     void scale(double factor);
     void scale(Vector3_T<Numeric> factors);
 
@@ -101,7 +101,8 @@ public:
     /// A triangle whose corners belong to different centres is cut in four along their bisectors, at most
     /// `maxDepth` + 1 times over, and no finer than rounding allows. Corners of less than 1% of such a
     /// triangle are dropped. A larger face is triangulated first, and throws `BadVertexSequence` if it
-    /// crosses itself. Throws `std::out_of_range` if there are vertices but no centres.
+    /// crosses itself. A face without area throws `UndefinedNormal`, however many corners it has. Throws
+    /// `std::out_of_range` if there are vertices but no centres.
     std::vector<PolygonSet> split(std::vector<Vector3_T<Numeric>> const& centers, std::size_t maxDepth) const;
 
 private:

@@ -162,8 +162,11 @@ std::vector<PolygonSet> PolygonSet::split(std::vector<Vector> const& centers, st
             corners.push_back(placed[index]);
         if (splitter.addIfInOnePiece(corners))
             continue;
-        for (Face const& t :
-             corners.size() == 3 ? std::vector<Face>{faces_[i]} : detail::triangulateFace(*this, i))
+        std::vector<Face> const triangles =
+            corners.size() == 3 ? std::vector<Face>{faces_[i]} : detail::triangulateFace(*this, i);
+        if (triangles.empty())
+            throw UndefinedNormal(); // as a triangle without area does, rather than lose the face
+        for (Face const& t : triangles)
             splitter.addTriangle({placed[t[0]], placed[t[1]], placed[t[2]]}, 0);
     }
     return std::move(splitter).centredPieces();

@@ -31,7 +31,7 @@ void Polyline::scale(double factor) {
 }
 
 void Polyline::scale(Vector3_T<Numeric> factors) {
-    if (!(factors > Vector3_T<Numeric>()))
+    if (!(factors > Vector3_T<Numeric>()) || !factors.isFinite())
         throw InvalidScaleFactor();
     for (auto& vertex : vertices_)
         vertex *= factors;

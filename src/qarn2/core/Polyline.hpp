@@ -30,7 +30,8 @@ public:
 
     void transform(Transform3_T<Numeric> const& motion);
 
-    /// These scale about the origin, and throw `InvalidScaleFactor` unless every factor is positive.
+    /// These scale about the origin, and throw `InvalidScaleFactor` unless every factor is positive and
+    /// finite.
     void scale(double factor);
     void scale(Vector3_T<Numeric> factors);
 

@@ -1,6 +1,9 @@
 #pragma once
 
 /// Display names, formatted by the host's catalogue on every call. Numbers count from 1.
+///
+/// A host's catalogue may log or check what it is asked for, so each B-rep asks for its names in an order
+/// that its builder keeps.
 
 #include <qarn2/core/messageIds.hpp>
 

@@ -58,7 +58,7 @@ V<Numeric> InterpolatingSplineCurve<V>::closestPoint(V<Numeric> const& point) co
 template <template <class> class V>
 void InterpolatingSplineCurve<V>::scaleShape_(TracedValue<double> const& factor) {
     double constant = 0.0;
-    if (!factor.getConstant(constant) || !(constant > 0))
+    if (!factor.getConstant(constant) || !(constant > 0) || !std::isfinite(constant))
         throw InvalidScaleFactor();
     auto own = std::make_shared<math::InterpolatingCubicSpline<Numeric, V>>(dataPoints(), isClosed());
     own->scale(constant);

@@ -10,7 +10,7 @@ namespace qarn2::geom {
 /// (`Vector3_T`). It has no canonical direction.
 ///
 /// Copies share the spline, until `scale` gives the curve one of its own. A factor that is not a positive
-/// constant throws `InvalidScaleFactor`. Without a spline, whatever needs one throws `MissingSpline`.
+/// finite constant throws `InvalidScaleFactor`. Without a spline, whatever needs one throws `MissingSpline`.
 template <template <class> class V>
 class InterpolatingSplineCurve : public detail::PlacedFeature<InterpolatingSplineCurve<V>, BRepCurve> {
 public:

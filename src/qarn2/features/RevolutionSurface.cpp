@@ -27,7 +27,8 @@ heightRange(std::vector<Vector2_T<Traced>> const& profile) {
 class Sweep {
 public:
     Sweep(double angle, int resolution)
-        : angle_(angle), steps_(std::max(detail::numAngularSteps(resolution, angle), 0)) {}
+        : angle_(angle), steps_(std::max(detail::numAngularSteps(resolution, angle), 0)),
+          chordDistance_(steps_ > 0 ? zqf_cos(angle_ / steps_ / 2) : 1) {}
 
     PolygonSet revolve(std::vector<ProfilePoint> const& profile) const {
         PolygonSet set;
@@ -70,14 +71,18 @@ private:
             PolygonSet::Face const face = from.isApex ? PolygonSet::Face{b, from.first, b + 1}
                                           : to.isApex ? PolygonSet::Face{to.first, a, a + 1}
                                                       : PolygonSet::Face{b, a, a + 1, b + 1};
+            // The normal of the face's own plane, which holds two parallel chords, and not the surface's:
+            // integrals read it.
             double const middle = 0.5 * (angleAfter(step) + angleAfter(step + 1));
             double const rise = segment.coord(1);
-            set.addFace(face, {zqf_cos(middle) * rise, zqf_sin(middle) * rise, -segment.coord(0)});
+            set.addFace(face,
+                        {zqf_cos(middle) * rise, zqf_sin(middle) * rise, -segment.coord(0) * chordDistance_});
         }
     }
 
     double angle_;
     int steps_;
+    double chordDistance_; ///< from the axis to the middle of a chord of a ring, as a fraction of its radius
 };
 
 } // namespace

@@ -7,8 +7,8 @@ namespace qarn2::geom::detail {
 /// A placed feature whose `Shape`, a `Polyline` or a `PolygonSet`, is given in numbers. Its builder chooses
 /// the canonical point and direction, in the feature's own frame; they start as zero vectors without names.
 ///
-/// Numbers can only be scaled by a positive constant. Any other factor throws what the shape throws for a
-/// factor of zero, and changes nothing.
+/// Numbers can only be scaled by a positive finite constant. Any other factor throws what the shape throws
+/// for a factor of zero, and changes nothing.
 template <class Derived, class Base, class Shape>
 class SampledFeature : public PlacedFeature<Derived, Base> {
 public:

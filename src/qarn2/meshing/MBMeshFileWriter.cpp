@@ -6,7 +6,8 @@
 namespace qarn2::geom {
 namespace {
 
-/// The caller closes the file, because a destructor would swallow the failure of the last write.
+/// The caller ends every line with `std::endl`, so that what was written is in the file even if the process
+/// then dies, and closes the file, because a destructor would swallow the failure of the last write.
 std::ofstream openForWriting(std::string const& fileName) {
     std::ofstream file;
     file.imbue(std::locale::classic()); // The host's own may group digits or have a decimal comma.
@@ -29,11 +30,12 @@ void writeSideSets(MBMeshAssociativity const& associativity, SideSetFormat const
     auto const& sideSets = associativity.getSideSets();
     for (std::size_t i = 0; i < sideSets.size(); ++i) {
         std::size_t const id = associativity.trackedGeomFaceId(i);
-        file << format.heading << id << '\n';
+        file << format.heading << id << std::endl;
         for (auto const& [element, face] : sideSets.at(associativity.getTrackedFacePosition(id)))
-            file << element + format.firstNumber << format.separator << face + format.firstNumber << '\n';
+            file << element + format.firstNumber << format.separator << face + format.firstNumber
+                 << std::endl;
     }
-    file << "\n\n";
+    file << std::endl << std::endl;
     file.close();
 }
 
@@ -46,25 +48,27 @@ MBMeshFileWriter::MBMeshFileWriter(std::shared_ptr<MBMesh const> mesh) : mesh_(s
 
 void MBMeshFileWriter::writeMeshToFile(std::string fileName) const {
     std::ofstream file = openForWriting(fileName);
-    file << "#########################\n"
-         << "# Debug of Multibody Mesh\n"
-         << "#########################\n\n\n"
-         << "Number of Nodes: " << mesh_->numNodes() << '\n'
-         << "Number of Elements: " << mesh_->numElements() << '\n';
+    file << "#########################" << std::endl
+         << "# Debug of Multibody Mesh" << std::endl
+         << "#########################" << std::endl
+         << std::endl
+         << std::endl
+         << "Number of Nodes: " << mesh_->numNodes() << std::endl
+         << "Number of Elements: " << mesh_->numElements() << std::endl;
 
-    file << "#Nodes\n";
+    file << "#Nodes" << std::endl;
     auto const nodes = mesh_->nodeAccessor();
     for (std::size_t node = 0; node < nodes->numNodes(); ++node) {
         Vector3_T<Numeric> const position = nodes->nodePosition(node);
-        file << position.coord(0) << ' ' << position.coord(1) << ' ' << position.coord(2) << '\n';
+        file << position.coord(0) << ' ' << position.coord(1) << ' ' << position.coord(2) << std::endl;
     }
 
-    file << "\n\n#Elements\n\n";
+    file << std::endl << std::endl << "#Elements" << std::endl << std::endl;
     auto const elements = mesh_->elementAccessor(0);
     for (std::size_t element = 0; element < elements->numElements(); ++element) {
         for (unsigned k = 0; k < elements->numNodesPerElement(); ++k)
             file << elements->elementNode(element, k) << ' ';
-        file << '\n';
+        file << std::endl;
     }
     file.close();
 }

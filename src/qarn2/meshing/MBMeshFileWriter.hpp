@@ -7,7 +7,8 @@
 namespace qarn2::geom {
 
 /// Writes a mesh as plain text, for inspection. An existing file is replaced, and one that cannot be opened
-/// or written throws `std::ios_base::failure`.
+/// or written throws `std::ios_base::failure`. Each line is flushed as it ends, so that a file keeps what was
+/// written before a failure, even one that ends the process.
 class MBMeshFileWriter {
 public:
     /// Throws `std::invalid_argument` for an empty pointer.

@@ -16,12 +16,14 @@ void RegularPolygon::numSides(unsigned long value) {
 }
 
 RegularPolygon::LumpedDistribution2 RegularPolygon::areaDistribution() const {
-    detail::RegularPolygonCoefficients const coefficients(numSides_);
+    auto const [c, s, cosSum, sinSum] = detail::RegularPolygonCoefficients(numSides_);
     auto const n = static_cast<double>(numSides_);
     TracedValue<double> const radiusSquared = radius_ * radius_;
-    TracedValue<double> const area = coefficients.sin * (n * coefficients.cos) * radiusSquared;
+    TracedValue<double> const area = s * (n * c) * radiusSquared;
     TracedValue<double> const factor = area * radiusSquared / (6.0 * n);
-    return {area, {}, {factor * coefficients.xx, factor * coefficients.yy}, 0.0};
+    double const xx = 3.0 * (c * c) * cosSum + s * s * sinSum;
+    double const yy = 3.0 * (c * c) * sinSum + s * s * cosSum;
+    return {area, {}, {factor * xx, factor * yy}, 0.0};
 }
 
 RegularPolygon::GeometricProperties RegularPolygon::geometricProperties() const {

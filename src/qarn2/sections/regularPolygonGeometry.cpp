@@ -17,14 +17,11 @@ RegularPolygonCoefficients::RegularPolygonCoefficients(unsigned long numSides) {
     sin = zqf_sin(halfStep);
 
     // Each side makes a triangle with the centre, whose moments depend on the direction of the side's middle.
-    double cosSum = 0, sinSum = 0;
     for (unsigned long k = 0; k < numSides; ++k) {
         double const direction = static_cast<double>(2 * k + 1) * halfStep;
         cosSum += zqf_cos(direction) * zqf_cos(direction);
         sinSum += zqf_sin(direction) * zqf_sin(direction);
     }
-    xx = 3.0 * (cos * cos) * cosSum + sin * sin * sinSum;
-    yy = 3.0 * (cos * cos) * sinSum + sin * sin * cosSum;
 }
 
 } // namespace qarn2::geom::detail

@@ -9,30 +9,41 @@
 namespace qarn2::geom {
 namespace {
 
-namespace ids = qv::geometry::cylinder;
-
-/// The disk or the rim at one end.
+/// A copy of the disk or the rim, moved to one end and named.
 template <class Circular>
-Circular endFeature(Cylinder const& cylinder, Transform3_T<Traced> const& end, char const* nameId) {
-    Circular feature(cylinder.radius(), detail::messageString(nameId));
-    feature.setCanonicalLength(cylinder.length(), detail::messageString(ids::Length));
+Circular endFeature(Circular feature, Transform3_T<Traced> const& end, std::u16string const& name) {
     feature.transform(end);
+    feature.name(name);
     return feature;
 }
 
 } // namespace
 
 std::shared_ptr<BRep> Cylinder::brep() const {
+    namespace ids = qv::geometry::cylinder;
     auto const halfLength = 0.5 * length_;
     auto const top = detail::raisedTo(halfLength);
     auto const bottom = detail::facingDownAt(-halfLength);
 
+    // Each text once, in this order.
+    auto const lengthName = detail::messageString(ids::Length);
+    auto const topSurfaceName = detail::messageString(ids::TopSurfaceName);
+    auto const bottomSurfaceName = detail::messageString(ids::BottomSurfaceName);
+    auto const sideSurfaceName = detail::messageString(ids::SideSurfaceName);
+    auto const topCurveName = detail::messageString(ids::TopCurveName);
+    auto const bottomCurveName = detail::messageString(ids::BottomCurveName);
+
     auto result = std::make_shared<BRep>();
-    result->addSurface(endFeature<CircularSurface>(*this, top, ids::TopSurfaceName));
-    result->addSurface(CylindricalSurface(radius_, length_, detail::messageString(ids::SideSurfaceName)));
-    result->addSurface(endFeature<CircularSurface>(*this, bottom, ids::BottomSurfaceName));
-    result->addCurve(endFeature<CircularCurve>(*this, top, ids::TopCurveName));
-    result->addCurve(endFeature<CircularCurve>(*this, bottom, ids::BottomCurveName));
+    CircularSurface disk(radius_);
+    disk.setCanonicalLength(length_, lengthName);
+    result->addSurface(endFeature(disk, top, topSurfaceName));
+    result->addSurface(CylindricalSurface(radius_, length_, sideSurfaceName));
+    result->addSurface(endFeature(disk, bottom, bottomSurfaceName));
+
+    CircularCurve rim(radius_);
+    rim.setCanonicalLength(length_, lengthName);
+    result->addCurve(endFeature(rim, top, topCurveName));
+    result->addCurve(endFeature(rim, bottom, bottomCurveName));
     return result;
 }
 

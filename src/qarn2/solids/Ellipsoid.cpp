@@ -4,6 +4,8 @@
 #include <qarn2/solids/Ellipsoid.hpp>
 #include <qarn2/solids/axisEnds.hpp>
 
+#include <algorithm>
+
 namespace qarn2::geom {
 
 std::shared_ptr<BRep> Ellipsoid::brep() const {
@@ -15,8 +17,11 @@ std::shared_ptr<BRep> Ellipsoid::brep() const {
 
     auto result = std::make_shared<BRep>();
     result->addSurface(EllipsoidalSurface(radii_, detail::messageString(ids::SurfaceName)));
+    // The points' names first, then the direction's for each point in turn.
+    std::array<std::u16string, 6> names;
+    std::transform(nameIds.begin(), nameIds.end(), names.begin(), detail::messageString);
     for (std::size_t i = 0; i < ends.size(); ++i) {
-        BRepPoint point(ends[i], detail::messageString(nameIds[i]));
+        BRepPoint point(ends[i], names[i]);
         point.isVisible(false);
         point.setCanonicalDirection(directions[i], detail::messageString(ids::DirectionName));
         result->addPoint(point);

@@ -10,9 +10,9 @@ namespace {
 
 namespace ids = qv::geometry::extrusion;
 
-void addSide(BRep& brep, detail::ExtrudedEdge const& edge, unsigned long number) {
+/// The top, bottom and side edges of one edge of the loop, and its two corners, under its number.
+void addEdges(BRep& brep, detail::ExtrudedEdge const& edge, unsigned long number) {
     auto const name = [&](char const* id) { return detail::indexedMessageString(id, number); };
-    brep.addSurface(edge.sideFace(name(ids::SideSurfaceName)));
     brep.addCurve(LineSegmentCurve(edge.topStart, edge.topEnd, name(ids::TopCurveName)));
     brep.addCurve(LineSegmentCurve(edge.bottomStart, edge.bottomEnd, name(ids::BottomCurveName)));
     brep.addCurve(LineSegmentCurve(edge.bottomStart, edge.topStart, name(ids::SideCurveName)));
@@ -39,9 +39,12 @@ std::shared_ptr<BRep> ExtrusionI::brep() const {
     std::reverse(bottom.begin(), bottom.end());
 
     auto const& up = Vector3_T<Traced>::K;
+    // The faces' names first, then those of the edges and corners.
     result->addSurface(PolygonalSurface(top, up, detail::messageString(ids::TopSurfaceName)));
     for (std::size_t i = 0; i < edges.size(); ++i)
-        addSide(*result, edges[i], i + 1);
+        result->addSurface(edges[i].sideFace(detail::indexedMessageString(ids::SideSurfaceName, i + 1)));
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        addEdges(*result, edges[i], i + 1);
     result->addSurface(PolygonalSurface(bottom, -up, detail::messageString(ids::BottomSurfaceName)));
     return result;
 }

@@ -15,13 +15,15 @@ void RegularPrism::numSides(unsigned long count) {
 }
 
 LumpedDistribution<Traced> RegularPrism::volumeDistribution() const {
-    detail::RegularPolygonCoefficients const polygon(numSides_);
+    auto const [c, s, cosSum, sinSum] = detail::RegularPolygonCoefficients(numSides_);
     auto const n = static_cast<double>(numSides_);
     auto const square = radius_ * radius_;
-    auto const volume = n * square * polygon.cos * polygon.sin * length();
+    auto const volume = n * square * c * s * length();
     auto const factor = volume / (6 * n) * square;
-    return {
-        volume, {}, {factor * polygon.xx, factor * polygon.yy, volume / 12.0 * (length() * length())}, {}};
+    double const cSquared = c * c, sSquared = s * s;
+    double const xx = 3 * cosSum * cSquared + sSquared * sinSum;
+    double const yy = 3 * sinSum * cSquared + sSquared * cosSum;
+    return {volume, {}, {factor * xx, factor * yy, volume / 12.0 * (length() * length())}, {}};
 }
 
 bool RegularPrism::operator==(RegularPrism const& other) const {

@@ -1,5 +1,4 @@
-#include <qarn2/host/cgeo/cgeo_CgalDelaunayTri2API.hpp>
-#include <qarn2/host/cgeo/cgeo_OrphanTriRep.hpp>
+#include <qarn2/host/cgeo/planarConvexHull.hpp>
 #include <qarn2/spatial/BoundingVolume.hpp>
 
 namespace qarn2::geom {
@@ -7,18 +6,12 @@ namespace {
 
 using Loop = std::vector<Vector2_T<Numeric>>;
 
-/// The boundary of the points' hull, counter-clockwise.
+/// The boundary of the points' hull, counter-clockwise from the first of them on it.
 Loop hullBoundary(std::vector<double> const& points) {
-    cgeo_CgalDelaunayTri2API delaunay;
-    delaunay.AddPointsConstrainSequence(points.data(), points.size() / 2, nullptr);
-    HqArrayPtr const triangles = hqArray_tag::doubleMatrix(delaunay.NumSimplices(), 3);
-    HqArrayPtr const vertices = hqArray_tag::doubleMatrix(delaunay.NumVertices(), 2);
-    delaunay.GetTriangulation(triangles->data());
-    delaunay.GetPoints(vertices->data());
-
-    HqArrayPtr const numbers(cgeo_OrphanTriRep(triangles.get(), vertices.get(), 0).GetHullBoundary());
+    std::size_t const count = points.size() / 2;
     Loop boundary;
-    BoundingVolume::HullIndicesToPoints(*vertices, *numbers, boundary);
+    for (std::size_t const i : qarn2::cgeo::planarConvexHull(points.data(), count))
+        boundary.emplace_back(points[i], points[count + i]);
     return boundary;
 }
 

@@ -79,6 +79,18 @@ TEST(TracedValue, ComparesByStructure) {
     EXPECT_FALSE(isOperationallyEqual(first, std::vector<Value>(twins.begin(), twins.end() - 1)));
 }
 
+TEST(TracedValue, ConstantsAreTheSameWhenTheirBitsAre) {
+    Value const positive = 1.0 / (x() * 0.0), negative = 1.0 / (x() * -0.0);
+    EXPECT_EQ(positive.evaluate(binding(1)), INFINITY);
+    EXPECT_EQ(negative.evaluate(binding(1)), -INFINITY);
+    EXPECT_FALSE(positive.isOperationallyEqual(negative));
+    EXPECT_FALSE(Value(-0.0).isOperationallyEqual(0.0));
+    EXPECT_FALSE(Value(-0.0).equalConstant(0.0));
+    EXPECT_TRUE(Value(-0.0).equalConstant(-0.0));
+    EXPECT_TRUE(Value(notANumber).equalConstant(notANumber));
+    EXPECT_TRUE((x() + notANumber).isOperationallyEqual(x() + notANumber));
+}
+
 TEST(TracedValue, AFailedComparisonLeavesNoFalseMatchBehind) {
     Value const a = sin(x()), b = sin(y());
     Value const sharers[] = {a, b};

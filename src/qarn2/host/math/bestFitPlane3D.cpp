@@ -14,7 +14,8 @@ bool isKnownZero(double x) {
 }
 
 bool isKnownZero(TracedValue<double> const& x) {
-    return x.equalConstant(0.0);
+    double value = 1;
+    return x.getConstant(value) && value == 0;
 }
 
 template <class Tag>

@@ -2,6 +2,8 @@
 
 #include <qarn2/host/trace/Expression.hpp>
 
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 namespace zq_math::comp_trace {
@@ -13,6 +15,15 @@ namespace zq_math::comp_trace {
 /// Every expression it has seen must stay alive for as long as it is used.
 class Comparer {
 public:
+    /// Constants are the same when their bits are: 0 and -0 differ, since they divide to different
+    /// infinities, while a NaN is the same as its copy.
+    static bool sameConstant(double a, double b) {
+        std::uint64_t aBits, bBits;
+        std::memcpy(&aBits, &a, sizeof a);
+        std::memcpy(&bBits, &b, sizeof b);
+        return aBits == bBits;
+    }
+
     bool operator()(detail::Expression const& a, detail::Expression const& b) {
         if (a.node() && b.node())
             return compare(a.node(), b.node());
@@ -20,7 +31,6 @@ public:
     }
 
 private:
-    static bool sameConstant(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
     static bool sameButForOperandNodes(detail::Node const& a, detail::Node const& b);
 
     bool compare(detail::Node const* first, detail::Node const* second);

@@ -43,10 +43,14 @@ public:
         return true;
     }
 
-    bool equalConstant(T value) const { return !expression_.node() && expression_.constant() == value; }
+    /// Whether this is that constant, by `Comparer::sameConstant`.
+    bool equalConstant(T value) const {
+        return !expression_.node() &&
+               Comparer::sameConstant(expression_.constant(), static_cast<double>(value));
+    }
 
     /// Whether both are the same operations on the same parameters and constants, however they were built.
-    /// Every value equals its copy, a NaN too.
+    /// Every value equals its copy, a NaN too, and constants are compared by `Comparer::sameConstant`.
     bool isOperationallyEqual(TracedValue const& other) const {
         return Comparer()(expression_, other.expression_);
     }
