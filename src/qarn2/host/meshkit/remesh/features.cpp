@@ -30,10 +30,12 @@ partition flat_facets(reference_surface const& surface) {
     for (unsigned const t : seeds)
         areas.push_back(norm(area_normal(mesh.points(t))));
     std::stable_sort(seeds.begin(), seeds.end(), [&](unsigned a, unsigned b) { return areas[a] > areas[b]; });
-    return grow_parts(mesh, seeds, [&](unsigned seed, unsigned h) {
+    partition facets = grow_parts(mesh, seeds, [&](unsigned seed, unsigned h) {
         vec3 const offset = mesh.position(mesh.apex(mesh.twin(h))) - mesh.start(3 * seed);
         return !mesh.on_line(h) && std::abs(dot(offset, surface.normals[seed])) <= surface.noise;
     });
+    number_by_first_triangle(facets);
+    return facets;
 }
 
 /// At a tip the normals spread widely, or much further than the single folds there account for. Needs a

@@ -42,9 +42,10 @@ fitted_mesh::fitted_mesh(reference_surface const& surface, size_field const& siz
       vertices_(mesh_.vertex_slots()) {
     for (feature_line const& line : surface.lines)
         for (std::size_t i = 1; i + 1 < line.vertices.size(); ++i)
-            vertices_[line.vertices[i]] = {role::on_line, line.arcs[i]};
+            vertices_[line.vertices[i]] = {role::on_line, no_index, line.arcs[i]};
     for (unsigned v = 0; v < mesh_.vertex_slots(); ++v) {
         tick();
+        vertices_[v].origin = v;
         if (surface.corner[v])
             vertices_[v].kind = role::corner;
         if (mesh_.has_vertex(v))
@@ -57,8 +58,8 @@ std::pair<double, double> fitted_mesh::arcs_of(unsigned h) const {
     auto const arc = [&](unsigned v, unsigned other) {
         if (role_of(v) != role::corner)
             return vertices_[v].arc;
-        bool const at_front =
-            line.is_loop() ? vertices_[other].arc < line.length() / 2 : v == line.vertices.front();
+        bool const at_front = line.is_loop() ? vertices_[other].arc < line.length() / 2
+                                             : vertices_[v].origin == line.vertices.front();
         return at_front ? 0 : line.length();
     };
     return {arc(mesh_.from(h), mesh_.to(h)), arc(mesh_.to(h), mesh_.from(h))};
@@ -127,7 +128,7 @@ void fitted_mesh::find_host(unsigned t) {
 unsigned fitted_mesh::adopt(unsigned v, role kind, double arc) {
     tick();
     require(v < most_vertices_, too_many_elements);
-    vertices_.push_back({kind, arc, sizes_->at(mesh_.position(v))});
+    vertices_.push_back({kind, no_index, arc, sizes_->at(mesh_.position(v))});
     return v;
 }
 
@@ -151,7 +152,7 @@ unsigned fitted_mesh::split_in_middle(unsigned h) {
         double const arc = (start + end) / 2;
         unsigned const v = split_edge(h, surface_->lines[mesh_.line(h)].point_at(arc));
         if (v != no_index)
-            vertices_[v] = {role::on_line, arc, size(v)};
+            vertices_[v] = {role::on_line, no_index, arc, size(v)};
         return v;
     }
     surface_point const middle = surface_->project(mesh_.midpoint(h), host_at(h));
@@ -231,9 +232,25 @@ void fitted_mesh::refresh() {
             tick();
             vertices_[v].size = sizes_->at(mesh_.position(v));
         }
+    refresh_hosts();
+}
+
+void fitted_mesh::refresh_hosts() {
     for (unsigned t = 0; t < mesh_.triangle_slots(); ++t)
-        if (mesh_.has_triangle(t))
+        if (mesh_.has_triangle(t)) {
+            tick();
             find_host(t);
+        }
+}
+
+std::vector<unsigned> fitted_mesh::compact() {
+    std::vector<unsigned> number = mesh_.compact();
+    std::vector<vertex> kept(mesh_.vertex_slots());
+    for (unsigned v = 0; v < number.size(); ++v)
+        if (number[v] != no_index)
+            kept[number[v]] = vertices_[v];
+    vertices_ = std::move(kept);
+    return number;
 }
 
 void fitted_mesh::make_delaunay(unsigned v, flips allowed) {

@@ -70,6 +70,12 @@ public:
     void refresh(unsigned v);
     void refresh();
 
+    /// Finds anew the hosts of all triangles, which flips within facets leave as they were.
+    void refresh_hosts();
+
+    /// Forgets dead vertices and triangles, as `half_edge_mesh::compact` does, and returns the same.
+    std::vector<unsigned> compact();
+
     enum class flips { within_facets, anywhere };
 
     /// Flips edges until those near a vertex, or all, are locally Delaunay or cannot be flipped.
@@ -79,6 +85,7 @@ public:
 private:
     struct vertex {
         role kind = role::free;
+        unsigned origin = no_index; ///< the vertex of the reference surface that it began as, if any
         double arc = 0;
         double size = 0;
     };

@@ -217,4 +217,37 @@ void half_edge_mesh::collapse(unsigned h, unsigned removed) {
         close_up(g);
 }
 
+std::vector<unsigned> half_edge_mesh::compact() {
+    std::vector<unsigned> vertex_number(vertex_slots(), no_index),
+        triangle_number(triangle_slots(), no_index);
+    unsigned vertex_count = 0, triangle_count = 0;
+    for (unsigned v = 0; v < vertex_slots(); ++v)
+        if (has_vertex(v))
+            vertex_number[v] = vertex_count++;
+    for (unsigned t = 0; t < triangle_slots(); ++t)
+        if (has_triangle(t))
+            triangle_number[t] = triangle_count++;
+    auto const renumber = [&](unsigned h) {
+        return h == no_index ? no_index : 3 * triangle_number[triangle_of(h)] + h % 3;
+    };
+
+    std::vector<vertex> vertices(vertex_count);
+    for (unsigned v = 0; v < vertex_slots(); ++v)
+        if (vertex_number[v] != no_index)
+            vertices[vertex_number[v]] = {position(v), renumber(vertices_[v].leaving), node(v)};
+    std::vector<half_edge> half_edges(3 * std::size_t{triangle_count});
+    std::vector<unsigned> hosts(triangle_count);
+    for (unsigned t = 0; t < triangle_slots(); ++t) {
+        if (triangle_number[t] == no_index)
+            continue;
+        hosts[triangle_number[t]] = host(t);
+        for (unsigned const h : sides(t))
+            half_edges[renumber(h)] = {vertex_number[from(h)], renumber(twin(h)), line(h)};
+    }
+    vertices_ = std::move(vertices);
+    half_edges_ = std::move(half_edges);
+    hosts_ = std::move(hosts);
+    return vertex_number;
+}
+
 } // namespace meshkit::detail::remesh

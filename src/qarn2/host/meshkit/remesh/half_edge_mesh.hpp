@@ -100,6 +100,10 @@ public:
     /// Merges one end of an edge into the other.
     void collapse(unsigned h, unsigned removed);
 
+    /// Renumbers the vertices and triangles that are left, keeping their order, and forgets the dead ones.
+    /// Returns the new number of each old vertex, or `no_index`.
+    std::vector<unsigned> compact();
+
 private:
     struct vertex {
         vec3 position;

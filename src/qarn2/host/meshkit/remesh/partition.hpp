@@ -40,6 +40,18 @@ partition grow_parts(half_edge_mesh const& mesh, std::vector<unsigned> const& se
     return parts;
 }
 
+/// Numbers the parts anew in the order of their lowest triangles, so that parts near in the mesh are near in
+/// arrays indexed by part.
+inline void number_by_first_triangle(partition& parts) {
+    std::vector<unsigned> renumbered(parts.count, no_index);
+    unsigned next = 0;
+    for (unsigned& part : parts.part_of) {
+        if (renumbered[part] == no_index)
+            renumbered[part] = next++;
+        part = renumbered[part];
+    }
+}
+
 /// The triangles of each part of a partition, in ascending order.
 class part_members {
 public:

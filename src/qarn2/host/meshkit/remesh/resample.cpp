@@ -58,12 +58,18 @@ public:
         fitted_.make_delaunay(flips::within_facets);
         while (subdivide()) {
         }
-        fitted_.refresh();
+        // The new vertices have their sizes already, and the old ones have not moved.
+        fitted_.refresh_hosts();
         for (unsigned v = 0; v < fitted_.surface().mesh.vertex_slots(); ++v)
             if (fitted_.role_of(v) == role::corner && mesh_.lines_at(v) == 0)
                 choose_ring(v);
         coarsen();
-        return {rings_.begin(), rings_.end()};
+        // Most of the input's vertices are gone, and what follows should not have to pass over them.
+        std::vector<unsigned> const number = fitted_.compact();
+        std::vector<unsigned> seeds;
+        for (unsigned const v : rings_)
+            seeds.push_back(number[v]);
+        return seeds;
     }
 
 private:
