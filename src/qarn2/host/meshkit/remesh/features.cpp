@@ -23,17 +23,37 @@ void mark_sharp_edges(reference_surface& surface, clean_input const& input, doub
 }
 
 /// The largest triangles come first, as their planes are known best.
+///
+/// On a curved face most triangles take no neighbour into their plane. Those are left out of the order, and
+/// a facet does not take one whose turn to be a facet of its own would have come earlier.
 partition flat_facets(reference_surface const& surface) {
     half_edge_mesh const& mesh = surface.mesh;
-    std::vector<unsigned> seeds = all_triangles(mesh);
-    std::vector<double> areas;
-    for (unsigned const t : seeds)
-        areas.push_back(norm(area_normal(mesh.points(t))));
-    std::stable_sort(seeds.begin(), seeds.end(), [&](unsigned a, unsigned b) { return areas[a] > areas[b]; });
-    partition facets = grow_parts(mesh, seeds, [&](unsigned seed, unsigned h) {
+    auto const joins = [&](unsigned seed, unsigned h) {
         vec3 const offset = mesh.position(mesh.apex(mesh.twin(h))) - mesh.start(3 * seed);
         return !mesh.on_line(h) && std::abs(dot(offset, surface.normals[seed])) <= surface.noise;
+    };
+    std::vector<double> areas;
+    std::vector<bool> grows;
+    std::vector<unsigned> seeds;
+    for (unsigned t = 0; t < mesh.triangle_slots(); ++t) {
+        areas.push_back(norm(area_normal(mesh.points(t))));
+        auto const sides = mesh.sides(t);
+        grows.push_back(std::any_of(sides.begin(), sides.end(),
+                                    [&](unsigned h) { return mesh.twin(h) != no_index && joins(t, h); }));
+        if (grows.back())
+            seeds.push_back(t);
+    }
+    auto const earlier = [&](unsigned a, unsigned b) {
+        return areas[a] > areas[b] || (areas[a] == areas[b] && a < b);
+    };
+    std::sort(seeds.begin(), seeds.end(), earlier);
+    partition facets = grow_parts(mesh, seeds, [&](unsigned seed, unsigned h) {
+        unsigned const across = mesh.triangle_of(mesh.twin(h));
+        return joins(seed, h) && (grows[across] || !earlier(across, seed));
     });
+    for (unsigned& facet : facets.part_of)
+        if (facet == no_index)
+            facet = facets.count++;
     number_by_first_triangle(facets);
     return facets;
 }

@@ -17,6 +17,10 @@ constexpr double close_alignment = 0.94;
 /// How far a triangle's centre may be from the surface, in element sizes. Those round a cone's tip need most.
 constexpr double largest_gap = 0.2;
 
+/// A triangle this much smaller than its size lies in the plane of any reference triangle near it, however
+/// the surface curves at that size.
+constexpr double fine_detail = 1.0 / 4;
+
 /// Whether a triangle lies so far from the surface, for its width, that the surface may curl round it.
 bool is_deep_cut(corner_points const& points, double gap) {
     return gap * longest_side(points) > 0.15 * norm(area_normal(points));
@@ -93,20 +97,58 @@ bool fitted_mesh::faces_like(corner_points const& points, unsigned host, double 
            upright * upright > alignment * alignment * squared_norm(normal);
 }
 
-bool fitted_mesh::fits(corner_points const& points, unsigned host, double size) const {
+unsigned fitted_mesh::fitting_host(corner_points const& points, unsigned host, double size) const {
     vec3 const centre = centroid(points);
     surface_point const below = surface_->project(centre, host);
     double const gap = distance(centre, below.position);
     if (gap > largest_gap * size || !faces_like(points, below.triangle, least_alignment))
-        return false;
+        return no_index;
     if (!is_deep_cut(points, gap))
-        return true;
+        return below.triangle;
     for (int i = 0; i < 3; ++i) {
         vec3 const middle = between(points[i], points[(i + 1) % 3], 0.5);
         if (!faces_like(points, surface_->project(middle, below.triangle).triangle, least_side_alignment))
-            return false;
+            return no_index;
     }
-    return true;
+    return below.triangle;
+}
+
+bool fitted_mesh::fits(corner_points const& points, unsigned host, double size) const {
+    return fitting_host(points, host, size) != no_index;
+}
+
+fitted_mesh::edited_host fitted_mesh::host_after_edit(corner_points const& points, unsigned host,
+                                                      double size) {
+    if (quick_fine_edits_ && longest_side(points) <= fine_detail * size)
+        return {plainly_fits(points, host) ? host : no_index, false};
+    last_edit_was_quick_ = false;
+    return {fitting_host(points, host, size), true};
+}
+
+void fitted_mesh::take_host(unsigned t, edited_host const& found) {
+    mesh_.set_host(t, found.host);
+    if (stale_.size() <= t)
+        stale_.resize(mesh_.triangle_slots());
+    if (!found.exact && !stale_[t])
+        stale_list_.push_back(t);
+    stale_[t] = !found.exact;
+}
+
+void fitted_mesh::refresh_stale_hosts() {
+    for (unsigned const t : stale_list_)
+        if (stale_[t]) {
+            tick();
+            stale_[t] = false;
+            if (mesh_.has_triangle(t))
+                find_host(t);
+        }
+    stale_list_.clear();
+}
+
+void fitted_mesh::set_quick_fine_edits(bool quick) {
+    quick_fine_edits_ = quick;
+    if (!quick)
+        refresh_stale_hosts();
 }
 
 /// A quick test against a host that may be a little out of date. It passes most triangles that fit.
@@ -139,10 +181,12 @@ unsigned fitted_mesh::adopt_and_refit(unsigned v, role kind, double arc) {
 }
 
 unsigned fitted_mesh::split_line_exactly(unsigned h, double arc) {
+    hosts_are_current_ = false;
     return adopt(mesh_.split_edge(h, surface_->lines[mesh_.line(h)].point_at(arc)), role::on_line, arc);
 }
 
 unsigned fitted_mesh::split_fold_exactly(unsigned h) {
+    hosts_are_current_ = false;
     return adopt(mesh_.split_edge(h, mesh_.midpoint(h)), role::free);
 }
 
@@ -185,14 +229,33 @@ bool fitted_mesh::collapse(unsigned h, unsigned removed, double longest) {
         if (distance(target, mesh_.position(v)) > limit && mesh_.length(edge) <= limit)
             return false;
     }
-    for (unsigned const edge : mesh_.leaving(removed))
-        if (mesh_.to(edge) != kept && mesh_.apex(edge) != kept && !fan_fits(mesh_.next(edge), target))
+    // The triangles that change are tested with their corners in their own order, so that the hosts found
+    // are those that `find_host` would find afterwards.
+    new_hosts_.clear();
+    last_edit_was_quick_ = true;
+    for (unsigned const edge : mesh_.leaving(removed)) {
+        if (mesh_.to(edge) == kept || mesh_.apex(edge) == kept)
+            continue;
+        unsigned const t = mesh_.triangle_of(edge);
+        corner_points points = mesh_.points(t);
+        points[edge % 3] = target;
+        edited_host const found = host_after_edit(points, mesh_.host(t), edge_size(mesh_.next(edge)));
+        if (found.host == no_index)
             return false;
+        new_hosts_.emplace_back(t, found);
+    }
     if (!mesh_.can_collapse(h))
         return false;
     mesh_.collapse(h, removed);
-    for (unsigned const edge : mesh_.leaving(kept))
-        find_host(mesh_.triangle_of(edge));
+    for (unsigned const edge : mesh_.leaving(kept)) {
+        unsigned const t = mesh_.triangle_of(edge);
+        auto const found = std::find_if(new_hosts_.begin(), new_hosts_.end(),
+                                        [&](auto const& entry) { return entry.first == t; });
+        if (found != new_hosts_.end())
+            take_host(t, found->second);
+        else if (!hosts_are_current_)
+            find_host(t);
+    }
     return true;
 }
 
@@ -200,12 +263,25 @@ bool fitted_mesh::flip(unsigned h) {
     if (!mesh_.can_flip(h))
         return false;
     unsigned const g = mesh_.twin(h);
-    if (!fan_fits(mesh_.previous(h), mesh_.position(mesh_.apex(g))) ||
-        !fan_fits(mesh_.previous(g), mesh_.position(mesh_.apex(h))))
+    vec3 const &a = mesh_.start(h), &b = mesh_.end(h);
+    vec3 const &c = mesh_.position(mesh_.apex(h)), &d = mesh_.position(mesh_.apex(g));
+    // The two triangles as the flip leaves them, with their corners in their own order.
+    auto const after = [&](unsigned side, vec3 const& start, vec3 const& next, vec3 const& previous) {
+        corner_points points;
+        points[side % 3] = start;
+        points[mesh_.next(side) % 3] = next;
+        points[mesh_.previous(side) % 3] = previous;
+        return points;
+    };
+    edited_host const h_host = host_after_edit(after(h, d, c, a), host_at(h), edge_size(mesh_.previous(h)));
+    if (h_host.host == no_index)
+        return false;
+    edited_host const g_host = host_after_edit(after(g, c, d, b), host_at(g), edge_size(mesh_.previous(g)));
+    if (g_host.host == no_index)
         return false;
     mesh_.flip(h);
-    find_host(mesh_.triangle_of(h));
-    find_host(mesh_.triangle_of(g));
+    take_host(mesh_.triangle_of(h), h_host);
+    take_host(mesh_.triangle_of(g), g_host);
     return true;
 }
 
@@ -216,6 +292,7 @@ bool fitted_mesh::move(unsigned v, place const& to) {
             return false;
     }
     mesh_.move(v, to.position);
+    hosts_are_current_ = false;
     vertices_[v].arc = to.arc;
     return true;
 }
@@ -241,9 +318,14 @@ void fitted_mesh::refresh_hosts() {
             tick();
             find_host(t);
         }
+    hosts_are_current_ = true;
+    stale_.clear();
+    stale_list_.clear();
 }
 
 std::vector<unsigned> fitted_mesh::compact() {
+    refresh_stale_hosts();
+    stale_.clear();
     std::vector<unsigned> number = mesh_.compact();
     std::vector<vertex> kept(mesh_.vertex_slots());
     for (unsigned v = 0; v < number.size(); ++v)
@@ -294,6 +376,7 @@ bool fitted_mesh::flip_in_facet(unsigned h) {
     if (!mesh_.can_flip(h))
         return false;
     mesh_.flip(h);
+    hosts_are_current_ = false;
     return true;
 }
 

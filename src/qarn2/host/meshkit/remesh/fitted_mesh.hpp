@@ -73,6 +73,16 @@ public:
     /// Finds anew the hosts of all triangles, which flips within facets leave as they were.
     void refresh_hosts();
 
+    /// While set, collapses and flips that make only triangles far smaller than their sizes judge them
+    /// against the hosts that they had, and leave their hosts to be found at the end. That saves most of
+    /// the work of coarsening a fine input.
+    void set_quick_fine_edits(bool quick);
+    void refresh_stale_hosts();
+
+    /// Whether the last collapse made only triangles far smaller than their sizes. Such collapses may be
+    /// made Delaunay in a batch, as they hardly bear on one another.
+    bool last_collapse_was_quick() const { return last_edit_was_quick_; }
+
     /// Forgets dead vertices and triangles, as `half_edge_mesh::compact` does, and returns the same.
     std::vector<unsigned> compact();
 
@@ -90,6 +100,18 @@ private:
         double size = 0;
     };
 
+    /// The reference triangle under a triangle that fits, or `no_index`.
+    unsigned fitting_host(corner_points const& points, unsigned host, double size) const;
+
+    /// What an edit that makes a triangle finds out about its host: `exact` if it is the one under it, and
+    /// `no_index` if the triangle does not fit.
+    struct edited_host {
+        unsigned host;
+        bool exact;
+    };
+
+    edited_host host_after_edit(corner_points const& points, unsigned host, double size);
+    void take_host(unsigned t, edited_host const& found);
     bool fits(corner_points const& points, unsigned host, double size) const;
     bool faces_like(corner_points const& points, unsigned host, double alignment) const;
     bool plainly_fits(corner_points const& points, unsigned host) const;
@@ -107,6 +129,16 @@ private:
     half_edge_mesh mesh_;
     std::vector<vertex> vertices_;
     std::vector<unsigned> pending_flips_;
+    std::vector<std::pair<unsigned, edited_host>> new_hosts_; ///< of the triangles that a collapse changes
+
+    /// Whether every triangle's host is the one that `find_host` would find, so that edits need to look
+    /// only at the triangles that they change.
+    bool hosts_are_current_ = true;
+
+    bool quick_fine_edits_ = false;
+    bool last_edit_was_quick_ = false;
+    std::vector<bool> stale_; ///< for each triangle: a quick edit left its host as it was
+    std::vector<unsigned> stale_list_;
 };
 
 } // namespace meshkit::detail::remesh

@@ -15,18 +15,21 @@ struct foot {
 foot foot_on(reference_surface const& surface, unsigned t, vec3 const& p) {
     half_edge_mesh const& mesh = surface.mesh;
     vec3 const& normal = surface.normals[t];
+    corner_points const corners = mesh.points(t);
     foot best;
-    for (unsigned const h : mesh.sides(t)) {
-        if (leftness(p, mesh.start(h), mesh.end(h), normal) >= 0)
+    for (unsigned i = 0; i < 3; ++i) {
+        vec3 const &start = corners[i], &end = corners[(i + 1) % 3];
+        if (leftness(p, start, end, normal) >= 0)
             continue;
-        double const fraction = nearest_fraction(p, mesh.start(h), mesh.end(h));
-        vec3 const position = fraction == 1 ? mesh.end(h) : between(mesh.start(h), mesh.end(h), fraction);
+        unsigned const h = 3 * t + i;
+        double const fraction = nearest_fraction(p, start, end);
+        vec3 const position = fraction == 1 ? end : between(start, end, fraction);
         if (double const squared = squared_norm(position - p); squared < best.squared_distance)
             best = {position, squared, t, fraction == 1 ? mesh.next(h) : h, fraction == 0 || fraction == 1};
     }
     if (best.side != no_index)
         return best;
-    double const height = dot(p - mesh.start(3 * t), normal);
+    double const height = dot(p - corners[0], normal);
     return {p - height * normal, height * height, t};
 }
 

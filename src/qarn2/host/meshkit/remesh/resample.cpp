@@ -134,14 +134,29 @@ private:
 
     /// Takes the shortest edges first, so that the mesh coarsens evenly.
     void coarsen() {
-        for (double limit = shortest_rough_edge / 32; limit < shortest_rough_edge; limit *= 2)
+        fitted_.set_quick_fine_edits(true);
+        for (double limit = shortest_rough_edge / 32; limit < shortest_rough_edge; limit *= 2) {
             collapse_below(limit);
+            catch_up();
+        }
         fitted_.make_delaunay();
         for (int pass = 0; pass < most_passes; ++pass) {
             unsigned const collapsed = collapse_below(shortest_rough_edge);
+            catch_up();
             if (collapsed + remove_surplus() == 0)
                 break;
         }
+        catch_up();
+        fitted_.set_quick_fine_edits(false);
+    }
+
+    /// Does the flips that quick collapses left, and finds the hosts that they left.
+    void catch_up() {
+        for (unsigned const v : undone_flips_)
+            if (mesh_.has_vertex(v))
+                fitted_.make_delaunay(v);
+        undone_flips_.clear();
+        fitted_.refresh_stale_hosts();
     }
 
     bool is_surplus(unsigned v) const { return v < surplus_.size() && surplus_[v]; }
@@ -152,7 +167,10 @@ private:
         unsigned const kept = mesh_.other_end(h, v);
         if (!fitted_.collapse(h, v, is_surplus(v) ? infinity : longest_rough_edge))
             return false;
-        fitted_.make_delaunay(kept);
+        if (fitted_.last_collapse_was_quick())
+            undone_flips_.push_back(kept);
+        else
+            fitted_.make_delaunay(kept);
         return true;
     }
 
@@ -177,6 +195,7 @@ private:
     std::vector<std::vector<double>> cuts_;
     std::vector<bool> surplus_;
     std::set<unsigned> rings_;
+    std::vector<unsigned> undone_flips_; ///< round the vertices that quick collapses kept
 };
 
 } // namespace

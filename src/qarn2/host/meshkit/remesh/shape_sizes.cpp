@@ -64,20 +64,29 @@ public:
         double const length = distance(start, end);
         vec3 const middle = between(start, end, 0.5);
         int const line = line_class(end - start);
+        // Folds come mostly in the order of the mesh, so the last one of a line is likely to be a neighbour.
+        // Cubes nest, so in the cube where the last one was taken the coarser cubes have been passed already.
+        if (last_taken& last = last_[line]; last.level >= 0 && length <= last.cell) {
+            cube_key const key = key_of(middle, last.level, line, last.cell);
+            if (key == last.key) {
+                attach(samples_[last.sample], middle, length);
+                return true;
+            }
+        }
         double size = -1;
         double cell = top_cell_;
         for (int level = 0; level < most_levels && length <= cell; ++level, cell /= 2) {
-            cube_key const key{level, line, std::floor(middle.x / cell), std::floor(middle.y / cell),
-                               std::floor(middle.z / cell)};
+            cube_key const key = key_of(middle, level, line, cell);
             auto const [found, is_new] = index_.try_emplace(key, static_cast<unsigned>(samples_.size()));
             if (is_new) {
                 if (size < 0)
                     size = size_at_middle();
                 samples_.push_back({middle, length / 2, size, size >= cells_per_size * cell});
-                if (samples_.back().is_fine)
-                    return true;
-            } else if (sample& here = samples_[found->second]; here.is_fine) {
-                here.reach = std::max(here.reach, distance(middle, here.centre) + length / 2);
+            } else if (samples_[found->second].is_fine) {
+                attach(samples_[found->second], middle, length);
+            }
+            if (samples_[found->second].is_fine) {
+                last_[line] = {level, cell, key, found->second};
                 return true;
             }
         }
@@ -97,9 +106,9 @@ private:
     static constexpr int most_levels = 40;
 
     struct cube_key {
-        int level;
-        int line;
-        double x, y, z;
+        int level = 0;
+        int line = 0;
+        double x = 0, y = 0, z = 0;
 
         bool operator==(cube_key const& other) const {
             return level == other.level && line == other.line && x == other.x && y == other.y && z == other.z;
@@ -123,7 +132,24 @@ private:
         bool is_fine = false;
     };
 
+    /// Where a fold of a line was last given to a sample.
+    struct last_taken {
+        int level = -1;
+        double cell = 0;
+        cube_key key;
+        unsigned sample = 0;
+    };
+
+    static cube_key key_of(vec3 const& p, int level, int line, double cell) {
+        return {level, line, std::floor(p.x / cell), std::floor(p.y / cell), std::floor(p.z / cell)};
+    }
+
+    static void attach(sample& to, vec3 const& middle, double length) {
+        to.reach = std::max(to.reach, distance(middle, to.centre) + length / 2);
+    }
+
     double top_cell_;
+    last_taken last_[13];
     std::vector<sample> samples_;
     std::unordered_map<cube_key, unsigned, cube_hash> index_;
 };
