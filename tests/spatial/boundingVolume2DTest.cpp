@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <support/hullChecks.hpp>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <random>
 
 using namespace qarn2::geom;
@@ -161,6 +164,27 @@ std::vector<double> gridPoints(std::vector<Grid> const& points) {
     return values;
 }
 
+/// The points of the integer lattice on a circle about the origin, each exactly on it.
+std::vector<Grid> latticePointsOnCircle(std::int64_t radius) {
+    std::vector<Grid> points;
+    for (std::int64_t x = -radius; x <= radius; ++x) {
+        std::int64_t const rest = radius * radius - x * x;
+        std::int64_t const y = std::llround(std::sqrt(static_cast<double>(rest)));
+        if (y * y != rest)
+            continue;
+        points.emplace_back(x, y);
+        if (y != 0)
+            points.emplace_back(x, -y);
+    }
+    return points;
+}
+
+std::vector<double> scaled(std::vector<double> values, double factor) {
+    for (double& value : values)
+        value *= factor;
+    return values;
+}
+
 } // namespace
 
 TEST(ProfileHull, GivesTheLeftChainDownAndTheRightChainUp) {
@@ -236,4 +260,52 @@ TEST(ProfileHull, TakesAnyNumberOfPointsInAnyOrder) {
     // Every point of the curve is a corner, and both chains hold its lowest and its highest.
     auto const [left, right] = chainsOf(gridPoints(cases[1].points));
     EXPECT_EQ(left.size() + right.size(), 2 * (4000 + 2));
+}
+
+TEST(ProfileHull, TakesDegeneratePointsInAnyOrder) {
+    std::mt19937 random(3);
+    // The hypotenuse of many right triangles: its circle holds 4 x 3^5 lattice points. Each comes twice, in
+    // random order, so that the triangulation meets nothing but cocircular points. Scaled by a power of two,
+    // the chains are scaled exactly, although the predicates overflow.
+    std::vector<Grid> const circle = latticePointsOnCircle(5 * 13 * 17 * 29 * 37);
+    ASSERT_EQ(circle.size(), 972u);
+    std::vector<Grid> twice = circle;
+    twice.insert(twice.end(), circle.begin(), circle.end());
+    std::shuffle(twice.begin(), twice.end(), random);
+    auto const [expectedLeft, expectedRight] = chainsByGiftWrapping(gridPoints(twice));
+    for (double const factor : {1.0, 0x1p1000}) {
+        auto const [left, right] = chainsOf(scaled(gridPoints(twice), factor));
+        EXPECT_EQ(valuesOf(left), scaled(valuesOf(expectedLeft), factor)) << factor;
+        EXPECT_EQ(valuesOf(right), scaled(valuesOf(expectedRight), factor)) << factor;
+        EXPECT_EQ(left.size() + right.size(), 2 * (972 + 2)) << factor;
+    }
+
+    struct Case {
+        char const* name;
+        std::vector<double> points, left, right;
+    };
+    std::vector<Case> cases{
+        {"in one line, repeated", {}, {500, 1001, -500, -999}, {-500, -999, 500, 1001}},
+        {"one point, repeated", {}, {3, 4}, {3, 4}},
+        // Every y ties within rounding, so each chain is the first corner of extreme x: (3, 0), where points
+        // taken to lie in one line would give their end (3, 2).
+        {"tiny",
+         scaled({0, 3, 3, 0, 0, 0, 2, 2}, std::numeric_limits<double>::denorm_min()),
+         {0, 0},
+         scaled({3, 0}, std::numeric_limits<double>::denorm_min())},
+    };
+    std::vector<Grid> line, point;
+    for (int i = 0; i < 10'000; ++i) {
+        int const x = i % 1001 - 500;
+        line.emplace_back(x, 2 * x + 1);
+        point.emplace_back(3, 4);
+    }
+    std::shuffle(line.begin(), line.end(), random);
+    cases[0].points = gridPoints(line);
+    cases[1].points = gridPoints(point);
+    for (auto const& [name, points, left, right] : cases) {
+        auto const [leftChain, rightChain] = chainsOf(points);
+        EXPECT_EQ(valuesOf(leftChain), left) << name;
+        EXPECT_EQ(valuesOf(rightChain), right) << name;
+    }
 }

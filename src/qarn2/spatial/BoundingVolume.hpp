@@ -33,8 +33,9 @@ public:
     /// Appends the two sides of the hull of points in the plane, as x, y, x, y and so on, ends included.
     /// `leftChain` runs from the top down on the side of smaller x, and `rightChain` from the bottom up on
     /// the other. A level top or bottom edge is part of neither, but the points inside other edges are;
-    /// points in one line give only its two ends. The points may come in any number and order, and take
-    /// O(n log n) time. A coordinate that is not finite throws `HostError`.
+    /// points in one line give only its two ends. The points are triangulated without constraints, so they
+    /// may come in any number and order, in near-linear time. A coordinate that is not finite throws
+    /// `HostError`.
     void Compute2DConvexHull(std::vector<double> const& points, std::vector<TracedValue<double>>& leftChain,
                              std::vector<TracedValue<double>>& rightChain) const;
 

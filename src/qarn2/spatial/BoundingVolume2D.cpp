@@ -1,4 +1,5 @@
-#include <qarn2/host/cgeo/planarConvexHull.hpp>
+#include <qarn2/host/cgeo/cgeo_CgalDelaunayTri2API.hpp>
+#include <qarn2/host/cgeo/cgeo_OrphanTriRep.hpp>
 #include <qarn2/spatial/BoundingVolume.hpp>
 
 namespace qarn2::geom {
@@ -8,10 +9,16 @@ using Loop = std::vector<Vector2_T<Numeric>>;
 
 /// The boundary of the points' hull, counter-clockwise from the first of them on it.
 Loop hullBoundary(std::vector<double> const& points) {
-    std::size_t const count = points.size() / 2;
+    cgeo_CgalDelaunayTri2API delaunay;
+    delaunay.AddPoints(points.data(), points.size() / 2);
+    HqArrayPtr const triangles = hqArray_tag::doubleMatrix(delaunay.NumSimplices(), 3);
+    HqArrayPtr const vertices = hqArray_tag::doubleMatrix(delaunay.NumVertices(), 2);
+    delaunay.GetTriangulation(triangles->data());
+    delaunay.GetPoints(vertices->data());
+
+    HqArrayPtr const numbers(cgeo_OrphanTriRep(triangles.get(), vertices.get(), 0).GetHullBoundary());
     Loop boundary;
-    for (std::size_t const i : qarn2::cgeo::planarConvexHull(points.data(), count))
-        boundary.emplace_back(points[i], points[count + i]);
+    BoundingVolume::HullIndicesToPoints(*vertices, *numbers, boundary);
     return boundary;
 }
 

@@ -40,6 +40,26 @@ TEST(DelaunayTri2, NumbersDistinctPointsAndThenCrossings) {
     EXPECT_THAT(triangles, ElementsAre(1, 2, 5, 5, 4, 3));
 }
 
+TEST(DelaunayTri2, AddsPointsThatNothingJoins) {
+    // Joined in this order, they would cross at (1, 1).
+    cgeo_CgalDelaunayTri2API delaunay;
+    Values const bowTie{0, 2, 2, 0, /* y */ 0, 2, 0, 2};
+    delaunay.AddPoints(bowTie.data(), 4);
+    EXPECT_THROW(delaunay.AddPoints(Values{1, NAN}.data(), 1), qarn2::HostError);
+    EXPECT_EQ(delaunay.NumVertices(), 4u);
+    EXPECT_EQ(delaunay.NumSimplices(), 2u);
+    EXPECT_EQ(delaunay.NumDomainSimplices(), 0u);
+
+    // A sequence added later is joined by its own numbers, and encloses them.
+    Values const frame{-1, 3, 3, -1, /* y */ -1, -1, 3, 3};
+    delaunay.AddPointsConstrainSequence(frame.data(), 4, nullptr);
+    Values points(2 * delaunay.NumVertices());
+    delaunay.GetPoints(points.data());
+    EXPECT_THAT(points, ElementsAre(0, 2, 2, 0, -1, 3, 3, -1, /* y */ 0, 2, 0, 2, -1, -1, 3, 3));
+    EXPECT_EQ(delaunay.NumDomainSimplices(), 10u);
+    EXPECT_EQ(delaunay.NumSimplices(), 10u);
+}
+
 TEST(OrphanTriRep, HullBoundaryRunsCounterClockwiseAlsoWithoutTriangles) {
     EXPECT_THAT(hullBoundary({0, 0, 1, 2, 2, 1, /* y */ 0, 2, 1, 2, 0, 0}), ElementsAre(1, 6, 5, 4, 2));
     EXPECT_THAT(hullBoundary({1, 1, 1, 1, /* y */ 2, 3, 0, 1}), ElementsAre(3, 2));

@@ -5,9 +5,19 @@ using namespace qarn2::cgeo;
 
 void cgeo_CgalDelaunayTri2API::AddPointsConstrainSequence(double const* points, std::size_t count,
                                                           std::nullptr_t) {
+    std::vector<Segment> segments = segments_;
+    appendLoop(segments, addedPoints_.size(), count);
+    addPoints(points, count, std::move(segments));
+}
+
+void cgeo_CgalDelaunayTri2API::AddPoints(double const* points, std::size_t count) {
+    addPoints(points, count, segments_);
+}
+
+void cgeo_CgalDelaunayTri2API::addPoints(double const* points, std::size_t count,
+                                         std::vector<Segment> segments) {
     cgeo_CgalDelaunayTri2API next;
-    next.segments_ = segments_;
-    appendLoop(next.segments_, addedPoints_.size(), count);
+    next.segments_ = std::move(segments);
     next.addedPoints_ = addedPoints_;
     for (Point2 const& point : readPoints<2>(points, count))
         next.addedPoints_.push_back(point);

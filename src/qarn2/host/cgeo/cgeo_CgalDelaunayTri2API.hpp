@@ -4,13 +4,14 @@
 
 #include <set>
 
-/// The constrained Delaunay triangulation of closed sequences of points in the plane.
+/// The Delaunay triangulation of points in the plane, constrained by the closed sequences among them.
 ///
 /// Vertices are numbered from 1: first the distinct points in the order given, a repeated point taking no
 /// number, then the points at which sequences cross. So after n points were added, there are crossings
 /// exactly when `NumVertices() + GetDuplicates().size()` exceeds n, and they are the last vertices.
 ///
-/// Matrices are stored column after column. Triangles are counter-clockwise; collinear points have none.
+/// Each addition triangulates all the points anew. Matrices are stored column after column. Triangles are
+/// counter-clockwise; collinear points have none.
 class cgeo_CgalDelaunayTri2API {
 public:
     /// For each repeated point, the number of its first occurrence and its own. Both count from 1 through
@@ -21,6 +22,10 @@ public:
     /// embedded host keeps no map of constraints. A coordinate that is not finite, or more crossings than
     /// `constrainedDelaunay` takes, raises `qarn2::HostError` and changes nothing.
     void AddPointsConstrainSequence(double const* points, std::size_t count, std::nullptr_t constraintMap);
+
+    /// Adds the rows of a `count`-by-2 matrix, joined to nothing, so that they may come in any number and
+    /// order. A coordinate that is not finite raises `qarn2::HostError` and changes nothing.
+    void AddPoints(double const* points, std::size_t count);
 
     std::size_t NumVertices() const { return vertices_.size(); }
     /// Fills a `NumVertices()`-by-2 matrix.
@@ -39,6 +44,7 @@ public:
     void GetDomainTriangulation(double* triangles) const;
 
 private:
+    void addPoints(double const* points, std::size_t count, std::vector<qarn2::cgeo::Segment> segments);
     void numberVertices(qarn2::cgeo::PlanarTriangulation triangulation);
 
     std::vector<qarn2::cgeo::Point2> addedPoints_;
