@@ -47,7 +47,8 @@ private:
     template <class Test>
     void mark_folds(double least_angle, Test const& test) {
         for (unsigned const h : mesh_.edges())
-            if (surface_.is_smooth_fold(h) && surface_.fold_angle(h) >= least_angle && test(h))
+            if (surface_.is_smooth_fold(h) && surface_.folds_beyond(h, std::nextafter(least_angle, -1.0)) &&
+                test(h))
                 mesh_.set_line(h, untraced);
     }
 

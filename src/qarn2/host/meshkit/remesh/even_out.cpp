@@ -65,10 +65,10 @@ void smooth(fitted_mesh& fitted) {
 
 /// How many more triangles the start of a half-edge has than would make their angles 60 degrees. Where
 /// feature edges meet there, only the triangles between the nearest two count.
-double excess_triangles(fitted_mesh const& fitted, unsigned h) {
+double excess_triangles(fitted_mesh const& fitted, std::vector<unsigned> const& valences, unsigned h) {
     half_edge_mesh const& mesh = fitted.mesh();
     if (fitted.role_of(mesh.from(h)) == fitted_mesh::role::free)
-        return mesh.valence(mesh.from(h)) - 6.0;
+        return valences[mesh.from(h)] - 6.0;
     unsigned first = h;
     while (!mesh.on_line(first) && mesh.next(mesh.twin(first)) != h)
         first = mesh.next(mesh.twin(first));
@@ -84,17 +84,28 @@ double excess_triangles(fitted_mesh const& fitted, unsigned h) {
 /// Flips where that lowers the sum of the squared excesses, and leaves angles that smoothing can mend.
 void flip_for_valences(fitted_mesh& fitted) {
     half_edge_mesh const& mesh = fitted.mesh();
+    std::vector<unsigned> valences(mesh.vertex_slots());
+    for (unsigned v = 0; v < mesh.vertex_slots(); ++v)
+        if (mesh.has_vertex(v))
+            valences[v] = mesh.valence(v);
     for (unsigned const h : mesh.edges()) {
         if (mesh.on_line(h))
             continue;
         fitted.tick();
         unsigned const g = mesh.twin(h);
-        double const losers = excess_triangles(fitted, h) + excess_triangles(fitted, g);
-        double const gainers =
-            excess_triangles(fitted, mesh.previous(h)) + excess_triangles(fitted, mesh.previous(g));
+        double const losers = excess_triangles(fitted, valences, h) + excess_triangles(fitted, valences, g);
+        double const gainers = excess_triangles(fitted, valences, mesh.previous(h)) +
+                               excess_triangles(fitted, valences, mesh.previous(g));
         if (losers - gainers > 2.1 && std::min(shape_of(mesh.flipped_points(h)),
-                                               shape_of(mesh.flipped_points(g))) > std::sin(20 * degree))
-            fitted.flip(h);
+                                               shape_of(mesh.flipped_points(g))) > std::sin(20 * degree)) {
+            unsigned const ends[] = {mesh.from(h), mesh.to(h)}, apexes[] = {mesh.apex(h), mesh.apex(g)};
+            if (fitted.flip(h)) {
+                for (unsigned const v : ends)
+                    --valences[v];
+                for (unsigned const v : apexes)
+                    ++valences[v];
+            }
+        }
     }
 }
 

@@ -15,9 +15,10 @@ void mark_sharp_edges(reference_surface& surface, clean_input const& input, doub
     for (unsigned const h : mesh.edges()) {
         bool const hard = input.hard_edges.count(edge_key(mesh.node(mesh.from(h)), mesh.node(mesh.to(h))));
         hard_edges_found += hard;
-        if (hard || mesh.twin(h) == no_index || surface.fold_angle(h) > sharp_angle)
+        if (hard || mesh.twin(h) == no_index || surface.folds_beyond(h, sharp_angle))
             mesh.set_line(h, untraced);
-        require(mesh.twin(h) == no_index || surface.fold_angle(h) < folded_flat, self_intersection);
+        require(mesh.twin(h) == no_index || !surface.folds_beyond(h, std::nextafter(folded_flat, 0.0)),
+                self_intersection);
     }
     require(hard_edges_found == input.hard_edges.size(), bad_input);
 }
@@ -107,6 +108,7 @@ void mark_fixed_nodes(reference_surface& surface, clean_input const& input) {
 reference_surface find_features(clean_input const& input, feature_rules const& rules) {
     reference_surface surface{half_edge_mesh(input.points, input.triangles), input.noise};
     half_edge_mesh const& mesh = surface.mesh;
+    surface.normals.reserve(mesh.triangle_slots());
     for (unsigned t = 0; t < mesh.triangle_slots(); ++t)
         surface.normals.push_back(unit(area_normal(mesh.points(t))));
 

@@ -6,6 +6,9 @@
 namespace meshkit::detail::remesh {
 
 half_edge_mesh::half_edge_mesh(std::vector<vec3> const& points, std::vector<triangle> const& triangles) {
+    vertices_.reserve(points.size());
+    half_edges_.reserve(3 * triangles.size());
+    hosts_.reserve(triangles.size());
     for (vec3 const& point : points)
         vertices_.push_back({point, no_index, vertex_slots()});
     for (triangle const& corners : triangles)

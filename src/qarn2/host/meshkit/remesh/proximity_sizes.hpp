@@ -1,5 +1,6 @@
 #pragma once
 
+#include <qarn2/host/meshkit/box_tree.hpp>
 #include <qarn2/host/meshkit/remesh/fitted_mesh.hpp>
 
 namespace meshkit::detail::remesh {

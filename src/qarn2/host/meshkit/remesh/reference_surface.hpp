@@ -46,6 +46,17 @@ struct reference_surface {
 
     double fold_angle(unsigned h) const { return angle_between(normal_at(h), normal_at(mesh.twin(h))); }
 
+    /// Whether `fold_angle(h) > angle`, as cheaply as the cosine of the angle tells, for one clearly off it.
+    bool folds_beyond(unsigned h, double angle) const {
+        double const alignment = dot(normal_at(h), normal_at(mesh.twin(h))), cosine = std::cos(angle);
+        constexpr double doubt = 1e-9;
+        if (alignment > cosine + doubt)
+            return false;
+        if (alignment < cosine - doubt)
+            return true;
+        return fold_angle(h) > angle;
+    }
+
     /// The point nearest to p that is found by walking downhill from a triangle without crossing a feature
     /// line. Unlike the nearest point of all, it never lies on the other side of a thin wall.
     surface_point project(vec3 const& p, unsigned start) const;

@@ -52,11 +52,11 @@ int line_class(vec3 const& direction) {
 
 /// Where the input is much finer than the sizes that it asks for, one fold in each small cube of space and
 /// line of direction stands for all the folds there, so that the work follows the elements and not the
-/// input. Cubes halve from a quarter of the target until they are a quarter of the size that their first fold
-/// asks for, or smaller than a fold.
+/// input. Cubes halve from a quarter of the target until they are half the size that their first fold asks
+/// for, or smaller than a fold.
 class fold_sampler {
 public:
-    explicit fold_sampler(double target) : top_cell_(target / cells_per_size) {}
+    explicit fold_sampler(double target) : top_cell_(target / folds_per_target) {}
 
     /// Whether a fold has been given to a sample. `size_at_middle` is asked at most once.
     template <class SizeAtMiddle>
@@ -81,7 +81,7 @@ public:
             if (is_new) {
                 if (size < 0)
                     size = size_at_middle();
-                samples_.push_back({middle, length / 2, size, size >= cells_per_size * cell});
+                samples_.push_back({middle, length / 2, size, size >= cubes_per_size * cell});
             } else if (samples_[found->second].is_fine) {
                 attach(samples_[found->second], middle, length);
             }
@@ -102,7 +102,10 @@ public:
     }
 
 private:
-    static constexpr double cells_per_size = 4;
+    /// Only an input at least this much finer than the target is sampled, and a cube stands for its folds
+    /// once it is at most this fraction of their size.
+    static constexpr double folds_per_target = 4;
+    static constexpr double cubes_per_size = 2;
     static constexpr int most_levels = 40;
 
     struct cube_key {
@@ -174,26 +177,55 @@ public:
     }
 
 private:
-    void demand(vec3 const& centre, double radius, double size) {
+    void demand(size_source const& source) {
         poll_.tick();
-        if (size < rules_.target)
-            sources_.push_back({centre, radius, size});
+        if (source.size < rules_.target)
+            sources_.push_back(source);
         require(sources_.size() < most_sources, too_many_elements);
     }
 
-    /// Spreads sources from a to b, each as large as `size_at(distance from a)`.
+    void demand(vec3 const& centre, double radius, double size) { demand({centre, radius, size}); }
+
+    /// Spreads sources from a to b, each as large as `size_at(distance from a)`. Where they come out alike,
+    /// as along a straight fold of a cylinder, one row of balls stands for many.
     template <class SizeAt>
     void demand_along(vec3 const& a, vec3 const& b, SizeAt const& size_at) {
         double const length = distance(a, b);
         double size = size_at(std::min(length, rules_.target) / 2);
+        size_source row;
+        row.count = 0;
         for (double done = 0, left = length; left > surface_.noise;) {
             double const step = left / std::ceil(left / size);
             if (step < length)
                 size = size_at(done + step / 2);
-            demand(between(a, b, (done + step / 2) / length), std::min(step, size) / 2, size);
+            size_source const ball{between(a, b, (done + step / 2) / length), std::min(step, size) / 2, size};
+            if (!extend(row, ball)) {
+                if (row.count > 0)
+                    demand(row);
+                row = ball;
+            }
             done += step;
             left -= step;
         }
+        if (row.count > 0)
+            demand(row);
+    }
+
+    /// Adds a ball to a row of others like it, if it is next in the row.
+    static bool extend(size_source& row, size_source const& ball) {
+        constexpr double alike = 1e-9;
+        auto const differ = [&](double a, double b) { return std::abs(a - b) > alike * std::max(a, b); };
+        if (row.count == 0 || differ(row.size, ball.size) || differ(row.radius, ball.radius))
+            return false;
+        vec3 const step = row.count == 1 ? ball.centre - row.centre : row.step;
+        vec3 const expected = row.centre + static_cast<double>(row.count) * step;
+        if (norm(ball.centre - expected) > alike * norm(step) || !(norm(step) > 0))
+            return false;
+        row.step = step;
+        row.size = std::min(row.size, ball.size);
+        row.radius = std::min(row.radius, ball.radius);
+        ++row.count;
+        return true;
     }
 
     double size_for(stretch const& curve) const {

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <qarn2/host/meshkit/box_tree.hpp>
 #include <qarn2/host/meshkit/remesh/shapes.hpp>
+
+#include <unordered_map>
+#include <vector>
 
 namespace meshkit::detail::remesh {
 
@@ -16,11 +18,30 @@ struct size_rules {
     double chordal_error = 0; ///< as in the settings
 };
 
-/// A demand for elements of a size within a ball. Outside it the size may grow at the gradation.
+/// A demand for elements of a size within a ball, or within each of a row of balls spaced evenly along a
+/// line. Outside them the size may grow at the gradation.
 struct size_source {
-    vec3 centre;
+    vec3 centre; ///< of the first ball
     double radius = 0;
     double size = 0;
+    vec3 step{};        ///< from each ball's centre to the next
+    unsigned count = 1; ///< of balls
+
+    vec3 nearest_centre(vec3 const& p) const {
+        if (count == 1)
+            return centre;
+        double const along = std::clamp(std::round(dot(p - centre, step) / squared_norm(step)), 0.0,
+                                        static_cast<double>(count - 1));
+        return centre + along * step;
+    }
+
+    /// The box round the centres.
+    box3 centres() const {
+        box3 box;
+        box.add(centre);
+        box.add(centre + static_cast<double>(count - 1) * step);
+        return box;
+    }
 };
 
 inline size_source covering(corner_points const& points, double size) {
@@ -28,6 +49,11 @@ inline size_source covering(corner_points const& points, double size) {
 }
 
 /// The edge length wanted at each point of space: the target, or the least that any source allows.
+///
+/// The answer is exact. Space is divided into cubes as wide as the farthest that a source reaches below the
+/// target, and each cube into an octree that grows as it is asked: each box keeps the sources that may give
+/// the least size somewhere in it, and is divided while they are many and it is not already small beside the
+/// sizes that they ask for. So an answer costs a few sources' worth of work wherever sizes change smoothly.
 class size_field {
 public:
     explicit size_field(size_rules const& rules) : rules_(rules) {}
@@ -37,9 +63,53 @@ public:
     double at(vec3 const& p) const;
 
 private:
+    struct node {
+        unsigned first = no_index; ///< of its sources in `kept_`, once they are found
+        unsigned count = 0;
+        unsigned children = no_index; ///< the first of eight, once it is divided
+        double least = infinity;      ///< the least size that its sources ask for
+    };
+
+    struct cube_key {
+        double x, y, z;
+        bool operator==(cube_key const& other) const { return x == other.x && y == other.y && z == other.z; }
+    };
+
+    struct cube_hash {
+        std::size_t operator()(cube_key const& key) const;
+    };
+
+    /// The cube [k c, (k + 1) c) on each axis that holds p, without rounding deciding.
+    cube_key key_of(vec3 const& p) const {
+        auto const index = [&](double x) {
+            double k = std::floor(x / cube_);
+            if (x < k * cube_)
+                --k;
+            else if (x >= (k + 1) * cube_)
+                ++k;
+            return k + 0.0; // -0 is 0, as the hash must see it
+        };
+        return {index(p.x), index(p.y), index(p.z)};
+    }
+
+    double size_from(size_source const& source, vec3 const& p) const {
+        return source.size +
+               rules_.gradation * std::max(0.0, norm(p - source.nearest_centre(p)) - source.radius);
+    }
+
+    void fill(unsigned index, unsigned parent, box3 const& box) const;
+    double least_at(node const& leaf, vec3 const& p) const;
+
     size_rules rules_;
     std::vector<size_source> sources_;
-    box_tree tree_;
+    double everywhere_ = 0; ///< the size where sizes do not grow
+    double cube_ = 0;
+    std::unordered_map<cube_key, unsigned, cube_hash>
+        cubes_; ///< to the node of each cube that a source reaches
+    mutable std::vector<node> nodes_;
+    mutable std::vector<unsigned> kept_;
+    mutable unsigned last_leaf_ = no_index;
+    mutable box3 last_box_;
 };
 
 } // namespace meshkit::detail::remesh

@@ -1,0 +1,69 @@
+#include <qarn2/host/meshkit/remesh/size_field.hpp>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace meshkit::detail::remesh {
+namespace {
+
+double bruteForce(std::vector<size_source> const& sources, size_rules const& rules, vec3 const& p) {
+    double least = rules.target;
+    for (size_source const& source : sources)
+        for (unsigned k = 0; k < source.count; ++k) {
+            vec3 const centre = source.centre + static_cast<double>(k) * source.step;
+            least = std::min(least,
+                             source.size + rules.gradation * std::max(0.0, norm(p - centre) - source.radius));
+        }
+    return least;
+}
+
+/// Balls and rows of balls of very different sizes, some far finer than the rest, as near a cone's tip.
+std::vector<size_source> randomSources(std::mt19937& random, std::size_t count) {
+    std::uniform_real_distribution<double> coordinate(-1, 1), unit(0, 1);
+    std::vector<size_source> sources;
+    for (std::size_t i = 0; i < count; ++i) {
+        double const size = 0.002 * std::pow(50.0, unit(random));
+        size_source source{
+            {coordinate(random), coordinate(random), 0.2 * coordinate(random)}, size * unit(random), size};
+        if (i % 4 == 0) {
+            source.step = {0.5 * size * coordinate(random), 0.5 * size * coordinate(random), 0};
+            source.count = 1 + static_cast<unsigned>(unit(random) * 40);
+        }
+        sources.push_back(source);
+    }
+    return sources;
+}
+
+TEST(SizeField, GivesTheLeastThatAnySourceAllows) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coordinate(-1.2, 1.2);
+    for (double const gradation : {0.5, 0.1, 1.0}) {
+        size_rules const rules{0.01, 0.1, gradation, -0.5};
+        auto const sources = randomSources(random, 2000);
+        size_field field(rules);
+        field.add(sources);
+        // Points in turn near and far, on the coordinate planes and on a lattice, where boxes meet.
+        for (int i = 0; i < 20000; ++i) {
+            vec3 p{coordinate(random), coordinate(random), 0.3 * coordinate(random)};
+            if (i % 3 == 1)
+                p = {std::round(p.x * 64) / 64, std::round(p.y * 64) / 64, i % 2 ? -0.0 : 0.0};
+            ASSERT_EQ(field.at(p), bruteForce(sources, rules, p)) << gradation << " at " << p.x << ' ' << p.y;
+        }
+    }
+}
+
+TEST(SizeField, TakesTheTargetWithoutSourcesAndTheLeastWithoutGradation) {
+    size_rules rules{0.01, 0.1, 0.5, -0.5};
+    size_field empty(rules);
+    empty.add({});
+    EXPECT_EQ(empty.at({0.3, 0, 0}), 0.1);
+
+    rules.gradation = 0;
+    size_field flat(rules);
+    flat.add({{{5, 5, 5}, 0.1, 0.03}, {{-5, 0, 0}, 0, 0.02}});
+    EXPECT_EQ(flat.at({100, 0, 0}), 0.02);
+}
+
+} // namespace
+} // namespace meshkit::detail::remesh
