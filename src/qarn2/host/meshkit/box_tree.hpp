@@ -32,8 +32,7 @@ private:
         unsigned count = 0; ///< of a leaf's items; 0 for a node with children
     };
 
-    void build(unsigned index, unsigned first, unsigned count, std::vector<bounds> const& items,
-               std::vector<vec3> const& centres);
+    void build(unsigned index, unsigned first, unsigned count, std::vector<bounds> const& items);
 
     template <class LowerBound, class Value>
     void descend(node const& at, double& best, LowerBound const& lower_bound, Value const& value) const {
