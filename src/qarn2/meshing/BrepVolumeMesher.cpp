@@ -59,7 +59,8 @@ bool BrepVolumeMesher::generateMesh(std::shared_ptr<MBMesh>& mesh) {
         return false;
 
     if (!isLinear() &&
-        meshkit::tools3d::convert_TH4(tetData_.positions, tetData_.tetrahedra, 1, 0, 0, {}, {}) < 0)
+        (meshkit::tools3d::convert_TH4(tetData_.positions, tetData_.tetrahedra, 1, 0, 0, {}, {}) < 0 ||
+         pollHostInterrupt(0)))
         return false;
     buildOutputTetMesh(mesh);
     return true;
@@ -121,9 +122,11 @@ bool BrepVolumeMesher::buildMeshSidesets() {
     meshkit::dense2D<unsigned> neighbours, boundary;
     meshkit::dense1D<unsigned> codes;
     unsigned divisor = 0;
-    if (meshkit::tools::get_neighbors(tetrahedra, type, false, neighbours) < 0 ||
+    // These tools do not poll the interrupt, so it is asked between them.
+    if (meshkit::tools::get_neighbors(tetrahedra, type, false, neighbours) < 0 || pollHostInterrupt(0) ||
         meshkit::tools::get_mesh_boundaries(tetrahedra, neighbours, type, boundary) < 0 ||
-        meshkit::tools::get_mesh_bounding_elements(tetrahedra, neighbours, type, codes, divisor) < 0)
+        meshkit::tools::get_mesh_bounding_elements(tetrahedra, neighbours, type, codes, divisor) < 0 ||
+        pollHostInterrupt(0))
         return false;
 
     auto const trackedFacePositions = detail::firstPositions(trackedGeomFaceIds);
