@@ -72,7 +72,7 @@ TEST(Meshers, FacetsOfAllSurfacesShareOneNumbering) {
     EXPECT_EQ(positions.cols(), 6u);
 }
 
-TEST(Meshers, MergingJoinsFacetsAcrossItsChunks) {
+TEST(Meshers, MergingJoinsFacetsFarApartInTheInput) {
     constexpr unsigned count = 250'000;
     meshkit::dense2D<double> positions(3, 3 * count);
     meshkit::dense2D<unsigned> triangles(3, count);
