@@ -1,6 +1,8 @@
 #include "meshingInputs.hpp"
 
 #include <gmock/gmock.h>
+#include <support/meshMeasures.hpp>
+#include <support/meshResults.hpp>
 
 namespace {
 
@@ -25,6 +27,20 @@ Vec3 hardPointIn(MBMesh const& mesh, std::size_t id) {
 BRep squareWithInnerVertex() {
     return meshBrep({{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.3, 0.4, 0}},
                       {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}}}});
+}
+
+/// The unit cube, facing inward, whose bottom is that square. The top is surface 1.
+BRep cubeWithInnerVertex() {
+    BRep cube = squareWithInnerVertex();
+    for (std::vector<Vec3> const& corners : std::vector<std::vector<Vec3>>{
+             {{0, 0, 1}, {0, 1, 1}, {1, 1, 1}, {1, 0, 1}},
+             {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {1, 0, 1}},
+             {{0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 1}},
+             {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}},
+             {{1, 1, 0}, {1, 0, 0}, {1, 0, 1}, {1, 1, 1}},
+         })
+        cube.addSurface(MeshSurface(PolygonSet(corners, {{0, 1, 2}, {0, 2, 3}})));
+    return cube;
 }
 
 TEST(Meshers, SortThreeKeepsEqualValues) {
@@ -56,7 +72,7 @@ TEST(Meshers, FacetsOfAllSurfacesShareOneNumbering) {
     EXPECT_EQ(positions.cols(), 6u);
 }
 
-TEST(Meshers, MergingJoinsFacetsAcrossItsChunks) {
+TEST(Meshers, MergingJoinsFacetsFarApartInTheInput) {
     constexpr unsigned count = 250'000;
     meshkit::dense2D<double> positions(3, 3 * count);
     meshkit::dense2D<unsigned> triangles(3, count);
@@ -84,10 +100,28 @@ TEST(Meshers, RetryWithSmallerSizesOnlyWhenNoneIsSet) {
     EXPECT_EQ(mesh, nullptr);
 }
 
+/// So steep that its area asks for more triangles than the remesher makes, at any of the default sizes.
+GridSurface sawtooth() {
+    constexpr int teeth = 22'500;
+    std::vector<TracedValue<double>> x, heights;
+    for (int i = 0; i <= 2 * teeth; ++i)
+        x.push_back(i / (2.0 * teeth));
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i <= 2 * teeth; ++i)
+            heights.push_back(i % 2 ? 0.5 : -0.5);
+    return {x, {0.0, 1.0}, heights};
+}
+
+TEST(Meshers, TooManyElementsAreNotTriedAgainSmaller) {
+    BrepSurfaceMesher mesher(triangulated(sawtooth()), 0);
+    std::shared_ptr<MBMesh> mesh;
+    EXPECT_FALSE(mesher.generateMesh(mesh));
+    EXPECT_DOUBLE_EQ(mesher.activeHmax(), 0.04 * mesher.extent.norm());
+    EXPECT_DOUBLE_EQ(mesher.activeHmin(), 0.02 * mesher.extent.norm());
+}
+
 TEST(Meshers, ARetryKeepsHardPointsAndTrackedFaces) {
-    BRep brep = squareWithInnerVertex();
-    brep.addSurface(MeshSurface(strip(1, 2)));
-    BrepSurfaceMesher mesher(brep, 0);
+    BrepSurfaceMesher mesher(cubeWithInnerVertex(), 0);
     mesher.setFaceHardPoints({4});
     mesher.trackedGeomFaceIds = {1};
     meshkit::dense2D<double> positions;
@@ -140,6 +174,62 @@ TEST(Meshers, ANewDomainForgetsThePatchesOfTheLastRun) {
     BrepMesher::FaceMap faceMap;
     EXPECT_FALSE(mesher.buildDiscreteRecoveryFacesTri(faceMap));
     EXPECT_TRUE(faceMap.empty());
+}
+
+/// A hill whose edges stay open, and a brick without its top.
+std::vector<std::pair<char const*, BRep>> openSurfaces() {
+    std::vector<TracedValue<double>> axis, heights;
+    for (int i = 0; i <= 150; ++i)
+        axis.push_back(i / 50.0);
+    for (int i = 0; i < 151 * 151; ++i)
+        heights.push_back(0.3 * std::sin(i % 151 * 0.05) * std::sin(i / 151 * 0.05));
+    BRep lidless = *triangulated(Brick());
+    lidless.clearSurfaces();
+    for (std::size_t face = 0; face < 5; ++face)
+        lidless.addSurface(triangulated(Brick())->surface(face));
+    return {{"hill", *triangulated(GridSurface(axis, axis, heights))}, {"lidless brick", lidless}};
+}
+
+TEST(Meshers, AVolumeOfAnOpenSurfaceIsRefusedBeforeItIsRemeshed) {
+    for (auto const& [name, brep] : openSurfaces()) {
+        BrepVolumeMesher mesher(brep, 0);
+        mesher.trackedGeomFaceIds = {0};
+        std::shared_ptr<MBMesh> mesh;
+        EXPECT_FALSE(mesher.generateMesh(mesh)) << name;
+        EXPECT_EQ(mesh, nullptr) << name;
+        EXPECT_EQ(mesher.activeHmax(), 0) << name << ": no tetrahedral run was prepared";
+
+        meshkit::dense2D<double> positions;
+        meshkit::dense2D<unsigned> triangles;
+        double size = -1;
+        BrepMesher::FaceMap faceMap;
+        EXPECT_FALSE(BrepSurfaceMesher(brep, 0).generateMeshForTet(positions, triangles, size, faceMap));
+        EXPECT_TRUE(positions.empty() && triangles.empty() && size == -1 && faceMap.empty()) << name;
+    }
+}
+
+/// The remesher drops a triangle without area, so its open edges prove nothing.
+TEST(Meshers, ASurfaceClosedButForATriangleWithoutAreaIsFilled) {
+    BRep brep = cubeWithInnerVertex();
+    std::vector<Vec3> const inLine{{2, 2, 2}, {3, 2, 2}, {4, 2, 2}};
+    brep.addSurface(MeshSurface(PolygonSet(inLine, std::vector<Vec3>(), {{0, 1, 2}})));
+    BrepMeshResult result;
+    ASSERT_TRUE(generateMesh(brep, {}, result));
+    EXPECT_NEAR(measureTetMesh(positionsOf(result), elementsOf(result)).volume, 1, 1e-12);
+}
+
+TEST(Meshers, FacetsAndTheirMergingStopWhenInterrupted) {
+    auto const [name, hill] = openSurfaces().front();
+    BrepSurfaceMesher mesher(hill, 0);
+    meshkit::dense2D<double> positions;
+    meshkit::dense2D<unsigned> triangles;
+    double tolerance = 0;
+    ASSERT_TRUE(mesher.setupBRepFacetData(positions, triangles, tolerance));
+    PendingInterrupt const interrupt;
+    EXPECT_FALSE(mesher.mergeFacetData(positions, triangles, tolerance));
+    meshkit::dense2D<double> untouched;
+    EXPECT_FALSE(mesher.setupBRepFacetData(untouched, triangles, tolerance));
+    EXPECT_TRUE(untouched.empty());
 }
 
 template <class Mesher>

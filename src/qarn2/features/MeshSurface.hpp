@@ -24,6 +24,10 @@ public:
     /// The mesh, at any resolution.
     PolygonSet polygonSet(BindingSet const& bindings, int resolution) const override;
 
+    /// The mesh in the surface's own frame, which `placement()` puts into the B-rep. Unlike `polygonSet`, it
+    /// copies nothing, which counts for a mesh of millions of faces.
+    PolygonSet const& mesh() const { return shape(); }
+
     using ConcreteFeature::operator==;
     bool operator==(MeshSurface const& other) const { return equalsBase(other) && smooth_ == other.smooth_; }
 

@@ -1,3 +1,4 @@
+#include <qarn2/host/meshkit/run_control.hpp>
 #include <qarn2/host/runtime/interrupt.hpp>
 #include <qarn2/meshing/BrepMesher.hpp>
 
@@ -29,6 +30,10 @@ void BrepMesher::SortThree(std::size_t a, std::size_t b, std::size_t c, std::siz
 
 bool BrepMesher::pollHostInterrupt(double) {
     return zqf_is_interrupt_pending() != 0;
+}
+
+bool BrepMesher::isTooLarge(int errorCode) {
+    return errorCode == meshkit::too_many_elements || errorCode == meshkit::out_of_memory;
 }
 
 double BrepMesher::gradation() const {

@@ -46,7 +46,8 @@ public:
     void setHmin(double size) { hmin_ = size; }
     void setHgrad(double gradation) { hgrad_ = gradation; }
 
-    /// Whether all three are left to the mesher. Only then is a failed run tried again with smaller sizes.
+    /// Whether all three are left to the mesher. Only then is a failed run tried again with smaller sizes,
+    /// unless it failed for too many elements.
     bool defaultMeshSize() const { return hmax_ == 0 && hmin_ == 0 && hgrad_ == 0; }
 
     void SortThree(std::size_t a, std::size_t b, std::size_t c, std::size_t& lo, std::size_t& mid,
@@ -68,6 +69,9 @@ public:
 protected:
     /// The meshing kit's interrupt call-back.
     static bool pollHostInterrupt(double progress);
+
+    /// Whether the kit failed for a mesh too large to number or to hold, which smaller elements cannot mend.
+    static bool isTooLarge(int errorCode);
 
     bool isLinear() const { return elementOrder == 1; }
     double gradation() const;

@@ -23,7 +23,7 @@ BrepSurfaceMesher::BrepSurfaceMesher(std::shared_ptr<BRep const> brep, double pa
 BrepSurfaceMesher::BrepSurfaceMesher(BRep const& brep, double param) : BrepMesher(brep, param) {}
 
 bool BrepSurfaceMesher::generateMesh(std::shared_ptr<MBMesh>& mesh) {
-    if (!remesh() || !buildSurfMeshAssociativity())
+    if (!setupKitMesherInput() || !remesh() || !buildSurfMeshAssociativity())
         return false;
     if (!isLinear() && meshkit::tools2d::convert_T3(remeshData_.positions, remeshData_.triangles, 1, 0) < 0)
         return false;
@@ -42,7 +42,8 @@ void BrepSurfaceMesher::getFaceHardPoints(std::vector<std::size_t>& ids) const {
 bool BrepSurfaceMesher::generateMeshForTet(meshkit::dense2D<double>& positions,
                                            meshkit::dense2D<unsigned>& triangles, double& activeSize,
                                            FaceMap& faceMap) {
-    return remesh() && handOverSurface(positions, triangles, activeSize, faceMap);
+    return setupKitMesherInput() && mayEncloseVolume() && remesh() &&
+           handOverSurface(positions, triangles, activeSize, faceMap);
 }
 
 bool BrepSurfaceMesher::generateDownsizedMeshForTet(meshkit::dense2D<double>& positions,
@@ -52,8 +53,6 @@ bool BrepSurfaceMesher::generateDownsizedMeshForTet(meshkit::dense2D<double>& po
 }
 
 bool BrepSurfaceMesher::remesh() {
-    if (!setupKitMesherInput())
-        return false;
     backupKitMesherInput();
     return generateBoundaryMesh() || remeshSmaller();
 }
@@ -61,7 +60,7 @@ bool BrepSurfaceMesher::remesh() {
 bool BrepSurfaceMesher::remeshSmaller() {
     if (!defaultMeshSize())
         return false;
-    for (int retry = 0; retry < maxRetries; ++retry) {
+    for (int retry = 0; retry < maxRetries && !isTooLarge(remeshData_.error_code); ++retry) {
         adaptDefaultMeshSize();
         buildMesherInputFromCache();
         if (generateBoundaryMesh())

@@ -30,11 +30,13 @@ public:
     void getFaceHardPoints(std::vector<std::size_t>& ids) const;
 
     /// The linear surface that the volume mesher fills, and the largest element size in force. The triangles
-    /// on tracked faces are added to `faceMap`. False leaves the arguments as they were.
+    /// on tracked faces are added to `faceMap`. False leaves the arguments as they were; it comes before any
+    /// remeshing where the facets cannot enclose a volume.
     bool generateMeshForTet(meshkit::dense2D<double>& positions, meshkit::dense2D<unsigned>& triangles,
                             double& activeSize, FaceMap& faceMap);
 
-    /// The same again, each time with smaller sizes. False at once unless `defaultMeshSize()`.
+    /// The same again, each time with smaller sizes. False at once unless `defaultMeshSize()`. A remeshing
+    /// that fails for too many elements is not tried again.
     bool generateDownsizedMeshForTet(meshkit::dense2D<double>& positions,
                                      meshkit::dense2D<unsigned>& triangles, double& activeSize,
                                      FaceMap& faceMap);
@@ -47,7 +49,8 @@ public:
     bool setDomainDefinition();
 
     /// The vertices and facets of all surfaces in one numbering, and the tolerance for merging them. Writes
-    /// `extent`. False, with nothing written, unless there are surfaces and all are meshes of triangles.
+    /// `extent`. False, with nothing written, unless there are surfaces, all are meshes of triangles, and 32
+    /// bits number their vertices.
     bool setupBRepFacetData(meshkit::dense2D<double>& positions, meshkit::dense2D<unsigned>& triangles,
                             double& tolerance);
 
@@ -97,6 +100,10 @@ public:
     void buildOutputTriMesh(std::shared_ptr<MBMesh>& mesh) const;
 
 private:
+    /// False where the merged facets provably enclose no volume: an edge has only one, and none of them is
+    /// so flat that the remesher might drop it, which could close the gap. In time linear in their number.
+    bool mayEncloseVolume() const;
+
     bool remesh();
     bool remeshSmaller();
     bool handOverSurface(meshkit::dense2D<double>& positions, meshkit::dense2D<unsigned>& triangles,

@@ -1,6 +1,7 @@
 #include <qarn2/host/meshkit/tools.hpp>
 #include <qarn2/meshing/BrepVolumeMesher.hpp>
 #include <qarn2/meshing/faceTables.hpp>
+#include <qarn2/meshing/interruptPoll.hpp>
 #include <qarn2/meshing/triangleSets.hpp>
 
 #include <optional>
@@ -9,14 +10,16 @@ namespace qarn2::geom {
 namespace {
 
 /// By the facets' winding, as the meshers see it. Surfaces that they would refuse are left out.
-double enclosedVolume(BRep const& brep) {
+double enclosedVolume(BRep const& brep, detail::InterruptPoll& poll) {
     double volume = 0;
     std::optional<Vector3_T<Numeric>> apex;
     for (std::size_t surface = 0; surface < brep.numSurfaces(); ++surface) {
-        PolygonSet const polygons = detail::polygonsToMesh(brep.surface(surface));
-        if (!detail::isTriangleSet(polygons))
+        detail::SurfacePolygons const polygons(brep.surface(surface));
+        if (!detail::isTriangleSet(polygons.polygons()))
             continue;
-        for (PolygonSet::Face const& face : polygons.faces()) {
+        for (PolygonSet::Face const& face : polygons.polygons().faces()) {
+            if (poll.isPending())
+                return 0;
             if (!apex)
                 apex = polygons.vertex(face[0]);
             auto const corner = [&](int k) { return polygons.vertex(face[k]) - *apex; };
@@ -28,10 +31,10 @@ double enclosedVolume(BRep const& brep) {
 
 /// Whether there would be more tetrahedra than an `int` can number. The kit would refuse them too, but only
 /// after the surface had been meshed at that size, which takes minutes.
-bool hasTooManyElements(BRep const& brep, double size) {
+bool hasTooManyElements(BRep const& brep, double size, detail::InterruptPoll& poll) {
     constexpr double fewestPerCube = 4; // half of what regular tetrahedra would need
     return size > 0 &&
-           fewestPerCube * enclosedVolume(brep) / size / size / size > std::numeric_limits<int>::max();
+           fewestPerCube * enclosedVolume(brep, poll) / size / size / size > std::numeric_limits<int>::max();
 }
 
 } // namespace
@@ -42,20 +45,22 @@ BrepVolumeMesher::BrepVolumeMesher(std::shared_ptr<BRep const> brep, double para
 BrepVolumeMesher::BrepVolumeMesher(BRep const& brep, double param) : BrepMesher(brep, param) {}
 
 bool BrepVolumeMesher::generateMesh(std::shared_ptr<MBMesh>& mesh) {
-    if (!brep_->isTriangulated() || hasTooManyElements(*brep_, hmax_))
+    detail::InterruptPoll poll(pollHostInterrupt);
+    if (!brep_->isTriangulated() || hasTooManyElements(*brep_, hmax_, poll) || poll.wasPending())
         return false;
     initializeDerivedData();
     if (!GenerateSurfaceMesh())
         return false;
 
     bool filled = fillSurface();
-    for (int retry = 0; !filled && retry < maxRetries; ++retry)
+    for (int retry = 0; !filled && retry < maxRetries && !isTooLarge(tetData_.error_code); ++retry)
         filled = GenerateDownsizedSurfaceMesh() && fillSurface();
     if (!filled || !buildMeshSidesets())
         return false;
 
     if (!isLinear() &&
-        meshkit::tools3d::convert_TH4(tetData_.positions, tetData_.tetrahedra, 1, 0, 0, {}, {}) < 0)
+        (meshkit::tools3d::convert_TH4(tetData_.positions, tetData_.tetrahedra, 1, 0, 0, {}, {}) < 0 ||
+         pollHostInterrupt(0)))
         return false;
     buildOutputTetMesh(mesh);
     return true;
@@ -117,9 +122,11 @@ bool BrepVolumeMesher::buildMeshSidesets() {
     meshkit::dense2D<unsigned> neighbours, boundary;
     meshkit::dense1D<unsigned> codes;
     unsigned divisor = 0;
-    if (meshkit::tools::get_neighbors(tetrahedra, type, false, neighbours) < 0 ||
+    // These tools do not poll the interrupt, so it is asked between them.
+    if (meshkit::tools::get_neighbors(tetrahedra, type, false, neighbours) < 0 || pollHostInterrupt(0) ||
         meshkit::tools::get_mesh_boundaries(tetrahedra, neighbours, type, boundary) < 0 ||
-        meshkit::tools::get_mesh_bounding_elements(tetrahedra, neighbours, type, codes, divisor) < 0)
+        meshkit::tools::get_mesh_bounding_elements(tetrahedra, neighbours, type, codes, divisor) < 0 ||
+        pollHostInterrupt(0))
         return false;
 
     auto const trackedFacePositions = detail::firstPositions(trackedGeomFaceIds);

@@ -7,7 +7,8 @@ namespace qarn2::geom {
 
 /// Fills the volume that a triangulated B-rep encloses with tetrahedra, and leaves its cavities empty.
 ///
-/// A `BrepSurfaceMesher` first remeshes the surface, which must be closed and must not cross itself.
+/// A `BrepSurfaceMesher` first remeshes the surface, which must be closed and must not cross itself. One with
+/// an edge of a single facet is refused before that.
 /// `generateMesh` does all the work. The operations from `initializeDerivedData` on are its steps.
 class BrepVolumeMesher : public BrepMesher {
 public:

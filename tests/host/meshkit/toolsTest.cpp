@@ -5,6 +5,7 @@
 #include <support/surfaces.hpp>
 
 #include <cmath>
+#include <numeric>
 #include <random>
 
 namespace meshkit {
@@ -32,16 +33,28 @@ struct TwoTets {
     dense2D<unsigned> elements{4, {0, 1, 2, 3, 1, 2, 3, 4}};
 };
 
+/// Points packed in one small cube, or in clusters far apart as the nodes of a mesh's seams are; in both,
+/// near points form chains.
 TEST(MeshTools, MergeAgreesWithBruteForce) {
     std::mt19937 random(1);
-    for (double tolerance : {0.0, 1e-320, 0.011, 0.035}) {
+    for (auto const& [tolerance, clustered] : {std::pair(0.0, false),
+                                               {1e-320, false},
+                                               {0.011, false},
+                                               {0.035, false},
+                                               {0.011, true},
+                                               {0.025, true}}) {
         constexpr unsigned count = 3000;
         dense2D<double> positions(3, count);
         dense2D<unsigned> triangles(3, count / 3);
+        std::array<double, 3> centre{};
         for (unsigned i = 0; i < count; ++i) {
             triangles.data()[i] = i;
+            if (clustered && random() % 4 == 0)
+                for (double& coordinate : centre)
+                    coordinate = std::uniform_real_distribution<double>(-100, 100)(random);
             for (int axis = 0; axis < 3; ++axis)
-                positions(axis, i) = (random() % 2 ? 0.01 : -0.01) * (random() % 8);
+                positions(axis, i) =
+                    centre[axis] + (random() % 2 ? 0.01 : -0.01) * (random() % (clustered ? 3 : 8));
         }
         std::vector<unsigned> expected;
         for (unsigned i = 0; i < count; ++i) {
@@ -165,6 +178,20 @@ TEST(MeshTools, MeasuresServeAnyScale) {
         EXPECT_THAT(values(qualities), testing::Each(DoubleNear(1, 1e-14)));
         EXPECT_THAT(values(normals), Pointwise(DoubleNear(1e-14), values(icosphere(0).positions)));
     }
+}
+
+TEST(MeshTools, MergingAndSimplifyingStopWhenInterrupted) {
+    constexpr unsigned count = 30000;
+    dense2D<double> positions(3, count);
+    dense2D<unsigned> triangles(3, count / 3);
+    std::iota(triangles.data(), triangles.data() + count, 0u);
+    auto const before = std::pair(values(positions), values(triangles));
+    dense1D<unsigned> indices{7};
+    auto const stop = [](double) { return true; };
+    EXPECT_LT(tools::merge(positions, triangles, indices, 0.1, 0, stop), 0);
+    EXPECT_LT(tools::simplify(positions, triangles, indices, 0, stop), 0);
+    EXPECT_EQ(std::pair(values(positions), values(triangles)), before);
+    EXPECT_THAT(values(indices), ElementsAre(7));
 }
 
 TEST(MeshTools, BadArraysFail) {

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <qarn2/host/meshkit/dense.hpp>
+#include <qarn2/host/meshkit/run_control.hpp>
 
 /// Operations on whole meshes, all in time proportional to the mesh's size.
 ///
-/// Each returns `tool_done`, or `tool_failed` with its arguments unchanged when an array is malformed or a
-/// node number out of range. Results are installed as new arrays, so others that share the old storage keep
-/// their values. `std::bad_alloc` passes through.
+/// Each returns `tool_done`, or `tool_failed` with its arguments unchanged when an array is malformed, a
+/// node number out of range or the caller's interrupt handler says to stop. Results are installed as new
+/// arrays, so others that share the old storage keep their values. `std::bad_alloc` passes through.
 namespace meshkit {
 
 inline constexpr int tool_done = 1;
@@ -27,12 +28,15 @@ namespace tools {
 /// `indices[i]` is the node that now stands for node i. Unlike the other operations this one writes into the
 /// elements' storage, so it can be given a view. Elements keep their number and order: one that collapses
 /// stays, with a node repeated. Fails for a coordinate that is not finite. `mode` must be 0.
+///
+/// This and `simplify` poll the interrupt handler, where one is given, and fail when it says to stop.
 int merge(dense2D<double> const& positions, dense2D<unsigned> elements, dense1D<unsigned>& indices,
-          double tolerance, int mode);
+          double tolerance, int mode, interrupt_handler interrupt = nullptr);
 
 /// Drops the nodes that no element uses and renumbers the rest in order. `indices[i]` is the new number of
 /// node i, or `no_index`. `mode` must be 0.
-int simplify(dense2D<double>& positions, dense2D<unsigned>& elements, dense1D<unsigned>& indices, int mode);
+int simplify(dense2D<double>& positions, dense2D<unsigned>& elements, dense1D<unsigned>& indices, int mode,
+             interrupt_handler interrupt = nullptr);
 
 /// `neighbours(i, e)` is the element across side i of element e, or `no_index`.
 ///
