@@ -2,6 +2,8 @@
 
 #include <qarn2/features/PlacedFeature.hpp>
 
+#include <memory>
+
 namespace qarn2::geom::detail {
 
 /// A placed feature whose `Shape`, a `Polyline` or a `PolygonSet`, is given in numbers. Its builder chooses
@@ -9,6 +11,9 @@ namespace qarn2::geom::detail {
 ///
 /// Numbers can only be scaled by a positive finite constant. Any other factor throws what the shape throws
 /// for a factor of zero, and changes nothing.
+///
+/// Copies share the numbers until one of them is scaled, so that copying a B-rep of a mesh of millions of
+/// faces costs next to nothing.
 template <class Derived, class Base, class Shape>
 class SampledFeature : public PlacedFeature<Derived, Base> {
 public:
@@ -32,26 +37,28 @@ public:
 
 protected:
     SampledFeature(Shape shape, std::u16string const& name)
-        : PlacedFeature<Derived, Base>(name), shape_(std::move(shape)) {}
+        : PlacedFeature<Derived, Base>(name), shape_(std::make_shared<Shape const>(std::move(shape))) {}
 
     void scaleShape_(TracedValue<double> const& factor) override {
         double constant = 0.0;
         factor.getConstant(constant);
-        shape_.scale(constant);
+        auto scaled = std::make_shared<Shape>(*shape_);
+        scaled->scale(constant);
+        shape_ = std::move(scaled);
         localPoint_ *= factor;
     }
 
     bool equalsBase(SampledFeature const& other) const {
-        return PlacedFeature<Derived, Base>::equalsBase(other) && shape_ == other.shape_ &&
+        return PlacedFeature<Derived, Base>::equalsBase(other) && *shape_ == *other.shape_ &&
                localPoint_.isOperationallyEqual(other.localPoint_) && pointName_ == other.pointName_ &&
                localDirection_.isOperationallyEqual(other.localDirection_) &&
                directionName_ == other.directionName_;
     }
 
-    Shape const& shape() const { return shape_; }
+    Shape const& shape() const { return *shape_; }
 
 private:
-    Shape shape_;
+    std::shared_ptr<Shape const> shape_;
     Vector3_T<Traced> localPoint_;
     std::u16string pointName_;
     Vector3_T<Traced> localDirection_;

@@ -18,6 +18,8 @@ constexpr double mergeTolerance = 1.5e-6;
 /// tolerance, and a mesh of what is left would be of another body.
 constexpr double largestAreaChange = 0.01;
 
+constexpr std::size_t facetsPerExactMerge = 100000;
+
 double mergeToleranceAt(double largestCoordinate) {
     return mergeTolerance * std::max(largestCoordinate, 1.0);
 }
@@ -221,6 +223,11 @@ bool BrepSurfaceMesher::setupBRepFacetData(meshkit::dense2D<double>& positions,
 bool BrepSurfaceMesher::mergeFacetData(meshkit::dense2D<double>& positions,
                                        meshkit::dense2D<unsigned>& triangles, double tolerance) const {
     meshkit::dense1D<unsigned> indices;
+    for (std::size_t first = 0; first < triangles.cols(); first += facetsPerExactMerge) {
+        auto chunk = triangles.column_view(first, std::min(facetsPerExactMerge, triangles.cols() - first));
+        if (meshkit::tools::merge(positions, chunk, indices, 0.0, 0, pollHostInterrupt) < 0)
+            return false;
+    }
     return meshkit::tools::merge(positions, triangles, indices, tolerance, 0, pollHostInterrupt) >= 0 &&
            meshkit::tools::simplify(positions, triangles, indices, 0, pollHostInterrupt) >= 0;
 }

@@ -9,13 +9,11 @@ bool areFiniteTriples(std::vector<double> const& values) {
            std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); });
 }
 
-/// The mesher lives only for the call, so it reads the caller's B-rep in place: a copy of a large one would
-/// take as long as the meshers' whole preparation.
+/// The mesher works on a copy of the B-rep, which shares the numbers of its mesh surfaces.
 std::unique_ptr<BrepMesher> makeMesher(BRep const& brep, bool volumeMesh, double param) {
-    std::shared_ptr<BRep const> const unowned(std::shared_ptr<BRep const>(), &brep);
     if (volumeMesh)
-        return std::make_unique<BrepVolumeMesher>(unowned, param);
-    return std::make_unique<BrepSurfaceMesher>(unowned, param);
+        return std::make_unique<BrepVolumeMesher>(brep, param);
+    return std::make_unique<BrepSurfaceMesher>(brep, param);
 }
 
 double positiveOrZero(double value) {

@@ -260,6 +260,21 @@ bool valid_mesh(dense2D<double> const& positions, dense2D<unsigned> const& eleme
 
 std::vector<unsigned> used_nodes(dense2D<unsigned> const& elements, std::size_t node_count,
                                  detail::poller& poll) {
+    std::size_t const corners = elements.rows() * elements.cols();
+    if (8 * corners < node_count) {
+        // Few elements among many nodes, as a part of a mesh: sorting their corners costs less than a pass
+        // over all nodes.
+        std::vector<unsigned> nodes;
+        nodes.reserve(corners);
+        for (std::size_t e = 0; e < elements.cols(); ++e) {
+            poll.tick();
+            for (std::size_t row = 0; row < elements.rows(); ++row)
+                nodes.push_back(elements(row, e));
+        }
+        std::sort(nodes.begin(), nodes.end());
+        nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+        return nodes;
+    }
     std::vector<char> used(node_count);
     for (std::size_t e = 0; e < elements.cols(); ++e) {
         poll.tick();
