@@ -17,7 +17,11 @@ std::uint64_t spread_bits(std::uint64_t x) {
 }
 
 /// The items in the order of a curve that visits space cell by cell, nearer cells sooner.
-std::vector<unsigned> in_morton_order(std::vector<box_tree::bounds> const& items) {
+std::vector<unsigned> in_morton_order(std::vector<box_tree::bounds> const& items, poller* poll) {
+    auto const tick = [&] {
+        if (poll)
+            poll->tick();
+    };
     box3 all;
     for (auto const& item : items)
         all.add(item.box.centre());
@@ -26,6 +30,7 @@ std::vector<unsigned> in_morton_order(std::vector<box_tree::bounds> const& items
     double const scale = side > 0 && std::isfinite(side) ? ((1 << 21) - 1) / side : 0;
     std::vector<std::pair<std::uint64_t, unsigned>> keyed(items.size()), sorted(items.size());
     for (unsigned i = 0; i < items.size(); ++i) {
+        tick();
         vec3 const cell = scale * (items[i].box.centre() - all.low);
         keyed[i] = {spread_bits(static_cast<std::uint64_t>(cell.x)) |
                         spread_bits(static_cast<std::uint64_t>(cell.y)) << 1 |
@@ -39,8 +44,10 @@ std::vector<unsigned> in_morton_order(std::vector<box_tree::bounds> const& items
             ++start[(key >> shift & 0xffff) + 1];
         for (std::size_t d = 1; d < start.size(); ++d)
             start[d] += start[d - 1];
-        for (auto const& entry : keyed)
+        for (auto const& entry : keyed) {
+            tick();
             sorted[start[entry.first >> shift & 0xffff]++] = entry;
+        }
         keyed.swap(sorted);
     }
     std::vector<unsigned> order;
@@ -52,18 +59,21 @@ std::vector<unsigned> in_morton_order(std::vector<box_tree::bounds> const& items
 
 } // namespace
 
-box_tree::box_tree(std::vector<bounds> const& items) {
+box_tree::box_tree(std::vector<bounds> const& items, poller* poll) {
     if (items.empty())
         return;
-    order_ = in_morton_order(items);
+    order_ = in_morton_order(items, poll);
     nodes_.reserve(items.size() / 3 + 1);
     nodes_.emplace_back();
-    build(0, 0, static_cast<unsigned>(items.size()), items);
+    build(0, 0, static_cast<unsigned>(items.size()), items, poll);
 }
 
-void box_tree::build(unsigned index, unsigned first, unsigned count, std::vector<bounds> const& items) {
+void box_tree::build(unsigned index, unsigned first, unsigned count, std::vector<bounds> const& items,
+                     poller* poll) {
     constexpr unsigned leaf_size = 6;
     if (count <= leaf_size) {
+        if (poll)
+            poll->tick();
         bounds all{{}, infinity};
         for (unsigned i = first; i < first + count; ++i) {
             all.box.add(items[order_[i]].box.low);
@@ -75,8 +85,8 @@ void box_tree::build(unsigned index, unsigned first, unsigned count, std::vector
     }
     auto const children = static_cast<unsigned>(nodes_.size());
     nodes_.resize(children + 2);
-    build(children, first, count / 2, items);
-    build(children + 1, first + count / 2, count - count / 2, items);
+    build(children, first, count / 2, items, poll);
+    build(children + 1, first + count / 2, count - count / 2, items, poll);
     // A group's bounds are those of its two halves together.
     bounds all = nodes_[children].all;
     bounds const& second = nodes_[children + 1].all;

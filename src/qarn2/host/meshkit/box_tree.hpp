@@ -1,5 +1,6 @@
 #pragma once
 
+#include <qarn2/host/meshkit/failure.hpp>
 #include <qarn2/host/meshkit/vec3.hpp>
 
 namespace meshkit::detail {
@@ -14,7 +15,7 @@ public:
     };
 
     box_tree() = default;
-    explicit box_tree(std::vector<bounds> const& items);
+    explicit box_tree(std::vector<bounds> const& items, poller* poll = nullptr);
 
     /// The least of `limit` and every `value(item)`. `lower_bound(bounds)` must not exceed the value of any
     /// item within those bounds.
@@ -32,7 +33,8 @@ private:
         unsigned count = 0; ///< of a leaf's items; 0 for a node with children
     };
 
-    void build(unsigned index, unsigned first, unsigned count, std::vector<bounds> const& items);
+    void build(unsigned index, unsigned first, unsigned count, std::vector<bounds> const& items,
+               poller* poll);
 
     template <class LowerBound, class Value>
     void descend(node const& at, double& best, LowerBound const& lower_bound, Value const& value) const {

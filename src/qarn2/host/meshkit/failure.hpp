@@ -28,6 +28,11 @@ public:
     /// Notes the fraction of the run that is done, and asks at once.
     void reach(double progress);
 
+    /// Asks at once, leaving the fraction as it was.
+    void ask() { reach(progress_); }
+
+    interrupt_handler handler() const { return handler_; }
+
     /// Asks once in many calls, so it is cheap enough for inner loops.
     void tick() {
         if (++ticks_ % ticks_per_poll == 0)

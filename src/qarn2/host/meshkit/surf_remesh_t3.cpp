@@ -49,11 +49,11 @@ void run(settings_type const& settings, data_type& data) {
     poller poll(settings.interrupt);
     poll.reach(0);
     check(settings, data);
-    clean_input const input = clean(data, settings.coincidence_tolerance);
+    clean_input const input = clean(data, settings.coincidence_tolerance, poll);
     size_rules const sizes = rules_for(settings, input);
     // The margin keeps rounding from deciding about a fold of just the patch angle.
     feature_rules features{settings.patch_angle * degree + 1e-6, sizes.target};
-    reference_surface surface = find_features(input, features);
+    reference_surface surface = find_features(input, features, poll);
     require(self_intersections(input.points, input.triangles, poll, 1).empty(), self_intersection);
 
     poll.reach(0.1);
@@ -62,7 +62,7 @@ void run(settings_type const& settings, data_type& data) {
         // Triangles that lie in the input's facets cannot cross, however thin a curved wall is.
         poll.reach(0.6);
         features.keep_all_bends = true;
-        surface = find_features(input, features);
+        surface = find_features(input, features, poll);
         mesh = mesh_by_trials(input, surface, sizes, settings.optimize, poll);
     }
     require(mesh.has_value(), meshing_failed);

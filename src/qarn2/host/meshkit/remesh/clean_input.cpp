@@ -27,10 +27,13 @@ void set_scale(clean_input& input, double scale) {
 }
 
 /// For each node the one that stands for it. A hard node is preferred to others in the same place.
-std::vector<unsigned> representatives(data_type const& data, double tolerance) {
+std::vector<unsigned> representatives(data_type const& data, double tolerance, poller& poll) {
     dense1D<unsigned> merged;
-    require(tools::merge(data.positions, data.triangles.copy(), merged, tolerance, 0) == tool_done,
-            bad_input);
+    if (tools::merge(data.positions, data.triangles.copy(), merged, tolerance, 0, poll.handler()) !=
+        tool_done) {
+        poll.ask(); // the merge fails when it is interrupted, too
+        throw failure{bad_input};
+    }
     std::vector<unsigned> preferred(merged.size());
     std::iota(preferred.begin(), preferred.end(), 0u);
     for (unsigned const node : data.hard_nodes)
@@ -54,8 +57,8 @@ void drop_collapsed_triangles(clean_input& input) {
     input.sources.resize(kept);
 }
 
-void weld(clean_input& input, data_type const& data, double tolerance) {
-    auto const node_for = representatives(data, tolerance * input.scale);
+void weld(clean_input& input, data_type const& data, double tolerance, poller& poll) {
+    auto const node_for = representatives(data, tolerance * input.scale, poll);
     for (triangle& corners : input.triangles)
         for (unsigned& node : corners)
             node = node_for[node];
@@ -75,7 +78,8 @@ void weld(clean_input& input, data_type const& data, double tolerance) {
 /// Gets rid of caps, triangles with a corner on the opposite side, by dividing the neighbour at that corner.
 class cap_remover {
 public:
-    cap_remover(clean_input& input, double tolerance) : input_(input), tolerance_(tolerance) {}
+    cap_remover(clean_input& input, double tolerance, poller& poll)
+        : input_(input), tolerance_(tolerance), poll_(poll) {}
 
     void run() {
         std::vector<unsigned> caps(input_.triangles.size());
@@ -83,8 +87,10 @@ public:
         keep_caps(caps);
         if (caps.empty())
             return;
-        for (unsigned t = 0; t < input_.triangles.size(); ++t)
+        for (unsigned t = 0; t < input_.triangles.size(); ++t) {
+            poll_.tick();
             enter(t);
+        }
         // A cap may have to wait for its neighbour, and dividing a sliver may make a new one.
         for (std::size_t rounds_left = 2 * caps.size() + 8; !caps.empty(); --rounds_left) {
             bool progress = false;
@@ -103,7 +109,11 @@ private:
     }
 
     void keep_caps(std::vector<unsigned>& list) const {
-        list.erase(std::remove_if(list.begin(), list.end(), [&](unsigned t) { return !is_cap(t); }),
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](unsigned t) {
+                                      poll_.tick();
+                                      return !is_cap(t);
+                                  }),
                    list.end());
         std::sort(list.begin(), list.end());
         list.erase(std::unique(list.begin(), list.end()), list.end());
@@ -162,20 +172,21 @@ private:
 
     clean_input& input_;
     double tolerance_;
+    poller& poll_;
     std::map<std::pair<unsigned, unsigned>, unsigned> left_of_;
 };
 
 } // namespace
 
-clean_input clean(data_type const& data, double coincidence_tolerance) {
+clean_input clean(data_type const& data, double coincidence_tolerance, poller& poll) {
     clean_input input;
     input.points = to_points(data.positions);
     input.triangles = to_elements<3>(data.triangles);
     input.sources.resize(input.triangles.size());
     std::iota(input.sources.begin(), input.sources.end(), 0u);
     set_scale(input, unit_of_length(data.positions, data.triangles, 3));
-    weld(input, data, std::max(coincidence_tolerance / input.scale, 4 * input.noise));
-    cap_remover(input, input.noise).run();
+    weld(input, data, std::max(coincidence_tolerance / input.scale, 4 * input.noise), poll);
+    cap_remover(input, input.noise, poll).run();
     require(!input.triangles.empty(), unfit_surface);
     return input;
 }

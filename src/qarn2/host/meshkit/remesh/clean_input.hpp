@@ -1,6 +1,7 @@
 #pragma once
 
 #include <qarn2/host/meshkit/connectivity.hpp>
+#include <qarn2/host/meshkit/failure.hpp>
 #include <qarn2/host/meshkit/surf_remesh_t3.hpp>
 #include <qarn2/host/meshkit/vec3.hpp>
 
@@ -22,6 +23,6 @@ struct clean_input {
 
 /// Needs arrays that have been checked. Fails with `unfit_surface` when a triangle without area cannot be got
 /// rid of, or no other is left.
-clean_input clean(surf_remesh_t3::mesher::data_type const& data, double coincidence_tolerance);
+clean_input clean(surf_remesh_t3::mesher::data_type const& data, double coincidence_tolerance, poller& poll);
 
 } // namespace meshkit::detail::remesh

@@ -11,10 +11,11 @@ constexpr double faint_bend = 1e-4;
 
 class crease_finder {
 public:
-    crease_finder(reference_surface& surface, double element_size)
-        : surface_(surface), mesh_(surface.mesh), large_(large_piece * element_size),
+    crease_finder(reference_surface& surface, double element_size, poller& poll)
+        : surface_(surface), mesh_(surface.mesh), poll_(poll), large_(large_piece * element_size),
           facets_(surface.facets.count), members_(surface.facets) {
         for (unsigned t = 0; t < mesh_.triangle_slots(); ++t) {
+            poll_.tick();
             facet& owner = facets_[surface.facets.part_of[t]];
             owner.area += norm(area_normal(mesh_.points(t))) / 2;
             for (unsigned const h : mesh_.sides(t))
@@ -31,7 +32,7 @@ public:
 
     void mark_evident() {
         mark_folds(faint_bend, [&](unsigned h) { return is_crease(h); });
-        partition const regions = parts_between_lines(mesh_);
+        partition const regions = parts_between_lines(mesh_, poll_);
         std::vector<unsigned> facet_count(regions.count);
         for (unsigned f = 0; f < facets_.size(); ++f)
             ++facet_count[regions.part_of[members_.of(f).front()]];
@@ -46,10 +47,12 @@ private:
 
     template <class Test>
     void mark_folds(double least_angle, Test const& test) {
-        for (unsigned const h : mesh_.edges())
+        for (unsigned const h : mesh_.edges()) {
+            poll_.tick();
             if (surface_.is_smooth_fold(h) && surface_.folds_beyond(h, std::nextafter(least_angle, -1.0)) &&
                 test(h))
                 mesh_.set_line(h, untraced);
+        }
     }
 
     bool is_crease(unsigned h) const {
@@ -89,6 +92,7 @@ private:
 
     reference_surface const& surface_;
     half_edge_mesh& mesh_;
+    poller& poll_;
     double large_;
     std::vector<facet> facets_;
     part_members members_;       ///< of the facets
@@ -97,8 +101,8 @@ private:
 
 } // namespace
 
-void mark_creases(reference_surface& surface, feature_rules const& rules) {
-    crease_finder finder(surface, rules.element_size);
+void mark_creases(reference_surface& surface, feature_rules const& rules, poller& poll) {
+    crease_finder finder(surface, rules.element_size, poll);
     if (rules.keep_all_bends)
         finder.mark_all();
     else

@@ -32,19 +32,23 @@ feature_line trace_line(reference_surface& surface, unsigned v, unsigned h) {
 }
 
 /// A loop without a corner gets one, to begin at.
-void trace_lines(reference_surface& surface) {
+void trace_lines(reference_surface& surface, poller& poll) {
     half_edge_mesh& mesh = surface.mesh;
     surface.lines.clear();
-    for (unsigned const h : mesh.edges())
+    for (unsigned const h : mesh.edges()) {
+        poll.tick();
         if (mesh.on_line(h))
             mesh.set_line(h, untraced);
+    }
     for (bool const from_corners : {true, false})
-        for (unsigned v = 0; v < mesh.vertex_slots(); ++v)
+        for (unsigned v = 0; v < mesh.vertex_slots(); ++v) {
+            poll.tick();
             for (unsigned const h : mesh.edges_at(v))
                 if (mesh.line(h) == untraced && (surface.corner[v] || !from_corners)) {
                     surface.corner[v] = true;
                     surface.lines.push_back(trace_line(surface, v, h));
                 }
+        }
 }
 
 /// The places in a line's list of points at which it is not straight, with its two ends.
@@ -75,13 +79,15 @@ void mark_mild_corners(reference_surface& surface, feature_rules const& rules) {
 
 } // namespace
 
-void find_feature_lines(reference_surface& surface, feature_rules const& rules) {
-    for (unsigned v = 0; v < surface.mesh.vertex_slots(); ++v)
+void find_feature_lines(reference_surface& surface, feature_rules const& rules, poller& poll) {
+    for (unsigned v = 0; v < surface.mesh.vertex_slots(); ++v) {
+        poll.tick();
         if (lines_make_corner(surface.mesh, v, std::min(rules.sharp_angle, polygon_bend)))
             surface.corner[v] = true;
-    trace_lines(surface);
+    }
+    trace_lines(surface, poll);
     mark_mild_corners(surface, rules);
-    trace_lines(surface);
+    trace_lines(surface, poll);
 }
 
 } // namespace meshkit::detail::remesh

@@ -9,10 +9,12 @@ namespace {
 /// Triangles folded further than this lie on one another, even if rounding happens to keep them apart.
 constexpr double folded_flat = pi - 1e-9;
 
-void mark_sharp_edges(reference_surface& surface, clean_input const& input, double sharp_angle) {
+void mark_sharp_edges(reference_surface& surface, clean_input const& input, double sharp_angle,
+                      poller& poll) {
     half_edge_mesh& mesh = surface.mesh;
     std::size_t hard_edges_found = 0;
     for (unsigned const h : mesh.edges()) {
+        poll.tick();
         bool const hard = input.hard_edges.count(edge_key(mesh.node(mesh.from(h)), mesh.node(mesh.to(h))));
         hard_edges_found += hard;
         if (hard || mesh.twin(h) == no_index || surface.folds_beyond(h, sharp_angle))
@@ -27,7 +29,7 @@ void mark_sharp_edges(reference_surface& surface, clean_input const& input, doub
 ///
 /// On a curved face most triangles take no neighbour into their plane. Those are left out of the order, and
 /// a facet does not take one whose turn to be a facet of its own would have come earlier.
-partition flat_facets(reference_surface const& surface) {
+partition flat_facets(reference_surface const& surface, poller& poll) {
     half_edge_mesh const& mesh = surface.mesh;
     auto const joins = [&](unsigned seed, unsigned h) {
         vec3 const offset = mesh.position(mesh.apex(mesh.twin(h))) - mesh.start(3 * seed);
@@ -37,6 +39,7 @@ partition flat_facets(reference_surface const& surface) {
     std::vector<bool> grows;
     std::vector<unsigned> seeds;
     for (unsigned t = 0; t < mesh.triangle_slots(); ++t) {
+        poll.tick();
         areas.push_back(norm(area_normal(mesh.points(t))));
         auto const sides = mesh.sides(t);
         grows.push_back(std::any_of(sides.begin(), sides.end(),
@@ -48,10 +51,13 @@ partition flat_facets(reference_surface const& surface) {
         return areas[a] > areas[b] || (areas[a] == areas[b] && a < b);
     };
     std::sort(seeds.begin(), seeds.end(), earlier);
-    partition facets = grow_parts(mesh, seeds, [&](unsigned seed, unsigned h) {
-        unsigned const across = mesh.triangle_of(mesh.twin(h));
-        return joins(seed, h) && (grows[across] || !earlier(across, seed));
-    });
+    partition facets = grow_parts(
+        mesh, seeds,
+        [&](unsigned seed, unsigned h) {
+            unsigned const across = mesh.triangle_of(mesh.twin(h));
+            return joins(seed, h) && (grows[across] || !earlier(across, seed));
+        },
+        poll);
     for (unsigned& facet : facets.part_of)
         if (facet == no_index)
             facet = facets.count++;
@@ -85,12 +91,14 @@ bool is_tip(reference_surface const& surface, unsigned v) {
     return spread > 60 * degree || spread > std::max(polygon_bend, 3 * strongest_fold);
 }
 
-std::vector<bool> flat_triangles(reference_surface const& surface) {
+std::vector<bool> flat_triangles(reference_surface const& surface, poller& poll) {
     half_edge_mesh const& mesh = surface.mesh;
     std::vector<bool> enclosed(surface.facets.count, true), flat;
-    for (unsigned h = 0; h < mesh.half_edge_slots(); ++h)
+    for (unsigned h = 0; h < mesh.half_edge_slots(); ++h) {
+        poll.tick();
         if (surface.is_smooth_fold(h))
             enclosed[surface.facets.at(h)] = false;
+    }
     for (unsigned const facet : surface.facets.part_of)
         flat.push_back(enclosed[facet]);
     return flat;
@@ -105,22 +113,26 @@ void mark_fixed_nodes(reference_surface& surface, clean_input const& input) {
 
 } // namespace
 
-reference_surface find_features(clean_input const& input, feature_rules const& rules) {
-    reference_surface surface{half_edge_mesh(input.points, input.triangles), input.noise};
+reference_surface find_features(clean_input const& input, feature_rules const& rules, poller& poll) {
+    reference_surface surface{half_edge_mesh(input.points, input.triangles, &poll), input.noise};
     half_edge_mesh const& mesh = surface.mesh;
     surface.normals.reserve(mesh.triangle_slots());
-    for (unsigned t = 0; t < mesh.triangle_slots(); ++t)
+    for (unsigned t = 0; t < mesh.triangle_slots(); ++t) {
+        poll.tick();
         surface.normals.push_back(unit(area_normal(mesh.points(t))));
+    }
 
-    mark_sharp_edges(surface, input, rules.sharp_angle);
-    surface.patches = parts_between_lines(mesh);
-    surface.facets = flat_facets(surface);
-    for (unsigned v = 0; v < mesh.vertex_slots(); ++v)
+    mark_sharp_edges(surface, input, rules.sharp_angle, poll);
+    surface.patches = parts_between_lines(mesh, poll);
+    surface.facets = flat_facets(surface, poll);
+    for (unsigned v = 0; v < mesh.vertex_slots(); ++v) {
+        poll.tick();
         surface.corner.push_back(mesh.lines_at(v) == 0 && is_tip(surface, v));
-    mark_creases(surface, rules);
-    surface.flat = flat_triangles(surface);
+    }
+    mark_creases(surface, rules, poll);
+    surface.flat = flat_triangles(surface, poll);
     mark_fixed_nodes(surface, input);
-    find_feature_lines(surface, rules);
+    find_feature_lines(surface, rules, poll);
     return surface;
 }
 

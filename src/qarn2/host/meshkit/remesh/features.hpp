@@ -12,6 +12,6 @@ namespace meshkit::detail::remesh {
 /// to the shape. Corners are the hard nodes, the tips of cones, and the vertices where lines end, meet or
 /// truly bend. Fails with `bad_input` for a hard edge that is no edge of the surface, and with
 /// `self_intersection` where the surface is folded flat.
-reference_surface find_features(clean_input const& input, feature_rules const& rules);
+reference_surface find_features(clean_input const& input, feature_rules const& rules, poller& poll);
 
 } // namespace meshkit::detail::remesh

@@ -5,19 +5,26 @@
 
 namespace meshkit::detail::remesh {
 
-half_edge_mesh::half_edge_mesh(std::vector<vec3> const& points, std::vector<triangle> const& triangles) {
+half_edge_mesh::half_edge_mesh(std::vector<vec3> const& points, std::vector<triangle> const& triangles,
+                               poller* poll) {
+    auto const tick = [&] {
+        if (poll)
+            poll->tick();
+    };
     vertices_.reserve(points.size());
     half_edges_.reserve(3 * triangles.size());
     hosts_.reserve(triangles.size());
     for (vec3 const& point : points)
         vertices_.push_back({point, no_index, vertex_slots()});
-    for (triangle const& corners : triangles)
+    for (triangle const& corners : triangles) {
+        tick();
         add_triangle(corners, triangle_slots());
-    match_twins();
-    separate_fans();
+    }
+    match_twins(poll);
+    separate_fans(poll);
 }
 
-void half_edge_mesh::match_twins() {
+void half_edge_mesh::match_twins(poller* poll) {
     // The half-edges that leave each point, grouped by a counting sort: the twin of one from a to b leaves b.
     std::vector<unsigned> first(vertex_slots() + 1);
     for (half_edge const& h : half_edges_)
@@ -28,6 +35,8 @@ void half_edge_mesh::match_twins() {
         leaving[next_place[from(h)]++] = h;
 
     for (unsigned h = 0; h < half_edge_slots(); ++h) {
+        if (poll)
+            poll->tick();
         unsigned const a = from(h), b = to(h);
         unsigned ahead = 0;
         for (unsigned i = first[a]; i < first[a + 1]; ++i)
@@ -39,11 +48,14 @@ void half_edge_mesh::match_twins() {
     }
 }
 
-void half_edge_mesh::separate_fans() {
+void half_edge_mesh::separate_fans(poller* poll) {
     std::vector<bool> reached(half_edge_slots());
-    for (unsigned v = 0; v < vertex_slots(); ++v)
+    for (unsigned v = 0; v < vertex_slots(); ++v) {
+        if (poll)
+            poll->tick();
         for (unsigned const h : leaving(v))
             reached[h] = true;
+    }
     for (unsigned first = 0; first < half_edge_slots(); ++first) {
         if (reached[first])
             continue;

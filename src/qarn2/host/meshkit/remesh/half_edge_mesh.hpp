@@ -1,6 +1,7 @@
 #pragma once
 
 #include <qarn2/host/meshkit/connectivity.hpp>
+#include <qarn2/host/meshkit/failure.hpp>
 #include <qarn2/host/meshkit/remesh/shapes.hpp>
 
 namespace meshkit::detail::remesh {
@@ -17,7 +18,8 @@ public:
 
     /// Vertex i is point i. Where several fans meet in a point, each further fan gets a vertex of its own.
     /// Fails with `unfit_surface` when two triangles run through an edge in the same direction.
-    half_edge_mesh(std::vector<vec3> const& points, std::vector<triangle> const& triangles);
+    half_edge_mesh(std::vector<vec3> const& points, std::vector<triangle> const& triangles,
+                   poller* poll = nullptr);
 
     unsigned vertex_slots() const { return static_cast<unsigned>(vertices_.size()); }
     unsigned triangle_slots() const { return static_cast<unsigned>(hosts_.size()); }
@@ -117,8 +119,8 @@ private:
         unsigned line = no_index;
     };
 
-    void match_twins();
-    void separate_fans();
+    void match_twins(poller* poll);
+    void separate_fans(poller* poll);
     void link(unsigned h, unsigned twin, unsigned line);
     unsigned add_vertex(vec3 const& position);
     unsigned add_triangle(triangle const& corners, unsigned host);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <qarn2/host/meshkit/failure.hpp>
 #include <qarn2/host/meshkit/remesh/half_edge_mesh.hpp>
 
 #include <numeric>
@@ -17,7 +18,8 @@ struct partition {
 
 /// Grows a part from each seed that is still free, across the half-edges h for which `joins(seed, h)` holds.
 template <class Joins>
-partition grow_parts(half_edge_mesh const& mesh, std::vector<unsigned> const& seeds, Joins const& joins) {
+partition grow_parts(half_edge_mesh const& mesh, std::vector<unsigned> const& seeds, Joins const& joins,
+                     poller& poll) {
     partition parts{std::vector<unsigned>(mesh.triangle_slots(), no_index)};
     std::vector<unsigned> pending;
     for (unsigned const seed : seeds) {
@@ -25,6 +27,7 @@ partition grow_parts(half_edge_mesh const& mesh, std::vector<unsigned> const& se
             continue;
         parts.part_of[seed] = parts.count;
         for (pending = {seed}; !pending.empty();) {
+            poll.tick();
             unsigned const t = pending.back();
             pending.pop_back();
             for (unsigned const h : mesh.sides(t)) {
@@ -90,8 +93,9 @@ inline std::vector<unsigned> all_triangles(half_edge_mesh const& mesh) {
 }
 
 /// The parts into which the mesh's feature edges divide it.
-inline partition parts_between_lines(half_edge_mesh const& mesh) {
-    return grow_parts(mesh, all_triangles(mesh), [&](unsigned, unsigned h) { return !mesh.on_line(h); });
+inline partition parts_between_lines(half_edge_mesh const& mesh, poller& poll) {
+    return grow_parts(
+        mesh, all_triangles(mesh), [&](unsigned, unsigned h) { return !mesh.on_line(h); }, poll);
 }
 
 } // namespace meshkit::detail::remesh

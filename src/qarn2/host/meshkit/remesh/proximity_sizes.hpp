@@ -9,7 +9,7 @@ namespace meshkit::detail::remesh {
 /// a trial mesh, whose triangles sample the surface just as finely as is needed.
 class proximity_sizer {
 public:
-    explicit proximity_sizer(reference_surface const& surface);
+    proximity_sizer(reference_surface const& surface, poller& poll);
 
     /// Sources for the thin walls and narrow faces for which the mesh is too coarse; none if it will do.
     std::vector<size_source> demands(fitted_mesh const& fitted) const;

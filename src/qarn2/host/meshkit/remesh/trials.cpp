@@ -79,7 +79,7 @@ std::vector<size_source> repairs(new_mesh const& mesh, size_field const& sizes, 
 std::optional<new_mesh> mesh_by_trials(clean_input const& input, reference_surface const& surface,
                                        size_rules const& rules, bool optimise, poller& poll) {
     unsigned const budget = vertex_budget(surface.mesh, rules.target);
-    proximity_sizer const proximity(surface);
+    proximity_sizer const proximity(surface, poll);
     size_field sizes(rules);
     sizes.add(shape_sizes(surface, rules, poll));
 
