@@ -47,10 +47,10 @@ private:
 
     template <class Test>
     void mark_folds(double least_angle, Test const& test) {
+        fold_limit const at_least(std::nextafter(least_angle, -1.0));
         for (unsigned const h : mesh_.edges()) {
             poll_.tick();
-            if (surface_.is_smooth_fold(h) && surface_.folds_beyond(h, std::nextafter(least_angle, -1.0)) &&
-                test(h))
+            if (surface_.is_smooth_fold(h) && surface_.folds_beyond(h, at_least) && test(h))
                 mesh_.set_line(h, untraced);
         }
     }

@@ -35,14 +35,19 @@ feature_line trace_line(reference_surface& surface, unsigned v, unsigned h) {
 void trace_lines(reference_surface& surface, poller& poll) {
     half_edge_mesh& mesh = surface.mesh;
     surface.lines.clear();
+    std::vector<bool> on_lines(mesh.vertex_slots());
     for (unsigned const h : mesh.edges()) {
         poll.tick();
-        if (mesh.on_line(h))
+        if (mesh.on_line(h)) {
             mesh.set_line(h, untraced);
+            on_lines[mesh.from(h)] = on_lines[mesh.to(h)] = true;
+        }
     }
     for (bool const from_corners : {true, false})
         for (unsigned v = 0; v < mesh.vertex_slots(); ++v) {
             poll.tick();
+            if (!on_lines[v])
+                continue;
             for (unsigned const h : mesh.edges_at(v))
                 if (mesh.line(h) == untraced && (surface.corner[v] || !from_corners)) {
                     surface.corner[v] = true;

@@ -12,15 +12,15 @@ constexpr double folded_flat = pi - 1e-9;
 void mark_sharp_edges(reference_surface& surface, clean_input const& input, double sharp_angle,
                       poller& poll) {
     half_edge_mesh& mesh = surface.mesh;
+    fold_limit const sharp(sharp_angle), flat(std::nextafter(folded_flat, 0.0));
     std::size_t hard_edges_found = 0;
     for (unsigned const h : mesh.edges()) {
         poll.tick();
         bool const hard = input.hard_edges.count(edge_key(mesh.node(mesh.from(h)), mesh.node(mesh.to(h))));
         hard_edges_found += hard;
-        if (hard || mesh.twin(h) == no_index || surface.folds_beyond(h, sharp_angle))
+        if (hard || mesh.twin(h) == no_index || surface.folds_beyond(h, sharp))
             mesh.set_line(h, untraced);
-        require(mesh.twin(h) == no_index || !surface.folds_beyond(h, std::nextafter(folded_flat, 0.0)),
-                self_intersection);
+        require(mesh.twin(h) == no_index || !surface.folds_beyond(h, flat), self_intersection);
     }
     require(hard_edges_found == input.hard_edges.size(), bad_input);
 }

@@ -30,9 +30,11 @@ void half_edge_mesh::match_twins(poller* poll) {
     for (half_edge const& h : half_edges_)
         ++first[h.from + 1];
     std::partial_sum(first.begin(), first.end(), first.begin());
-    std::vector<unsigned> leaving(half_edge_slots()), next_place(first.begin(), first.end() - 1);
+    // Each with its far end beside it, so that the searches below read memory in order.
+    std::vector<std::pair<unsigned, unsigned>> leaving(half_edge_slots());
+    std::vector<unsigned> next_place(first.begin(), first.end() - 1);
     for (unsigned h = 0; h < half_edge_slots(); ++h)
-        leaving[next_place[from(h)]++] = h;
+        leaving[next_place[from(h)]++] = {to(h), h};
 
     for (unsigned h = 0; h < half_edge_slots(); ++h) {
         if (poll)
@@ -40,10 +42,10 @@ void half_edge_mesh::match_twins(poller* poll) {
         unsigned const a = from(h), b = to(h);
         unsigned ahead = 0;
         for (unsigned i = first[a]; i < first[a + 1]; ++i)
-            ahead += to(leaving[i]) == b;
+            ahead += leaving[i].first == b;
         require(ahead == 1, unfit_surface);
         for (unsigned i = first[b]; i < first[b + 1]; ++i)
-            if (unsigned const g = leaving[i]; to(g) == a && h < g)
+            if (auto const [end, g] = leaving[i]; end == a && h < g)
                 link(h, g, no_index);
     }
 }

@@ -19,6 +19,14 @@ struct feature_line {
     vec3 point_at(double arc) const;
 };
 
+/// An angle between normals, with its cosine.
+struct fold_limit {
+    explicit fold_limit(double angle) : angle(angle), cosine(std::cos(angle)) {}
+
+    double angle;
+    double cosine;
+};
+
 struct surface_point {
     vec3 position;
     unsigned triangle;
@@ -46,15 +54,15 @@ struct reference_surface {
 
     double fold_angle(unsigned h) const { return angle_between(normal_at(h), normal_at(mesh.twin(h))); }
 
-    /// Whether `fold_angle(h) > angle`, as cheaply as the cosine of the angle tells, for one clearly off it.
-    bool folds_beyond(unsigned h, double angle) const {
-        double const alignment = dot(normal_at(h), normal_at(mesh.twin(h))), cosine = std::cos(angle);
+    /// Whether `fold_angle(h) > limit.angle`, as cheaply as the cosines tell for a fold clearly off it.
+    bool folds_beyond(unsigned h, fold_limit const& limit) const {
+        double const alignment = dot(normal_at(h), normal_at(mesh.twin(h)));
         constexpr double doubt = 1e-9;
-        if (alignment > cosine + doubt)
+        if (alignment > limit.cosine + doubt)
             return false;
-        if (alignment < cosine - doubt)
+        if (alignment < limit.cosine - doubt)
             return true;
-        return fold_angle(h) > angle;
+        return fold_angle(h) > limit.angle;
     }
 
     /// The point nearest to p that is found by walking downhill from a triangle without crossing a feature
