@@ -219,7 +219,7 @@ private:
                     poller& poll);
     unsigned join(std::vector<std::pair<vec3, unsigned>>& roots, unsigned first, unsigned count);
     unsigned add_node(node const& at);
-    small_box bounds(unit const& u) const;
+    small_box const& bounds(unit const& u) const;
 
     template <class Visit>
     void within(node const& at, Visit const& visit, poller& poll) const {
@@ -261,7 +261,8 @@ private:
     }
 
     std::vector<member> members_;
-    std::vector<node> nodes_; ///< children before their parents, the root last
+    std::vector<small_box> runs_; ///< of the compact runs, while building
+    std::vector<node> nodes_;     ///< children before their parents, the root last
 };
 
 template <class BoxOf, class GroupOf>
@@ -291,6 +292,7 @@ triangle_tree::triangle_tree(std::vector<triangle> const& triangles, std::vector
         }
         if (one_group && all.longest_side() <= 4 * longest) {
             units.push_back({0, kept, size, group});
+            runs_.push_back(all);
             kept += size;
         } else {
             for (unsigned i = size; i-- > 0;) {
@@ -309,13 +311,11 @@ triangle_tree::triangle_tree(std::vector<triangle> const& triangles, std::vector
         roots.emplace_back(middles.centre(), divide(units, first, end - first, member_of, poll));
     }
     join(roots, 0, static_cast<unsigned>(roots.size()));
+    runs_ = {};
 }
 
-small_box triangle_tree::bounds(unit const& u) const {
-    small_box all = small_box::empty();
-    for (unsigned i = u.first; i < u.first + u.count; ++i)
-        all.add(members_[i].box);
-    return all;
+small_box const& triangle_tree::bounds(unit const& u) const {
+    return u.count == 1 ? members_[u.first].box : runs_[u.first / leaf_size];
 }
 
 /// Sorts the units by group, then by the places of their centres on the curve through the cube round those,
@@ -389,9 +389,12 @@ unsigned triangle_tree::divide(std::vector<unit>& units, unsigned first, unsigne
     unsigned const group = begin->group;
     if (count == 1 ||
         (count <= leaf_size && std::all_of(begin, end, [](unit const& u) { return u.count == 1; }))) {
-        unsigned members = 0;
-        std::for_each(begin, end, [&](unit const& u) { members += u.count; });
-        return add_node({{}, begin->first, none, members, group});
+        node leaf{small_box::empty(), begin->first, none, 0, group};
+        std::for_each(begin, end, [&](unit const& u) {
+            leaf.box.add(bounds(u));
+            leaf.count += u.count;
+        });
+        return add_node(leaf);
     }
     unsigned half = count / 2;
     if (std::uint64_t const differing = begin->place ^ (end - 1)->place; differing != 0) {
@@ -426,16 +429,13 @@ unsigned triangle_tree::join(std::vector<std::pair<vec3, unsigned>>& roots, unsi
     return add_node({{}, below, above, nodes_[below].count + nodes_[above].count, none});
 }
 
+/// Adds a node, and for one with children, its box.
 unsigned triangle_tree::add_node(node const& at) {
     nodes_.push_back(at);
-    node& added = nodes_.back();
-    added.box = small_box::empty();
-    if (added.above == none)
-        for (unsigned i = added.below; i < added.below + added.count; ++i)
-            added.box.add(members_[i].box);
-    else
-        for (unsigned child : {added.below, added.above})
-            added.box.add(nodes_[child].box);
+    if (node& added = nodes_.back(); added.above != none) {
+        added.box = nodes_[added.below].box;
+        added.box.add(nodes_[added.above].box);
+    }
     return static_cast<unsigned>(nodes_.size() - 1);
 }
 
@@ -511,7 +511,7 @@ private:
     std::vector<char> led_to_;
     std::vector<unsigned> rays_; ///< the nodes in their order round the centre
     std::vector<vec3> edges_, normals_;
-    std::vector<double> lengths_;
+    std::vector<double> lengths_; ///< squared
 };
 
 /// Lists the nodes round the centre, each triangle leading from its first to its second.
@@ -525,12 +525,12 @@ bool fan_test::order_sides(std::vector<triangle> const& triangles, unsigned cent
     }
     next_.assign(count, none);
     if (count <= 16) {
+        // A node that two triangles start from leaves one of them unreached, which the walk below tells.
         for (unsigned k = 0; k < count; ++k)
             for (unsigned j = 0; j < count; ++j)
                 if (sides_[j][0] == sides_[k][1]) {
-                    if (next_[k] != none)
-                        return false;
                     next_[k] = j;
+                    break;
                 }
     } else {
         starts_.resize(count);
@@ -580,25 +580,25 @@ bool fan_test::sectors_are_plain(std::vector<vec3> const& points, unsigned centr
         largest = std::max({largest, std::abs(edges_[i].x), std::abs(edges_[i].y), std::abs(edges_[i].z)});
     }
     // Scaled by a power of two, the edges neither overflow nor underflow in the products below.
-    if (largest < 0x1p-60 || largest > 0x1p60) {
+    if (largest < 0x1p-30 || largest > 0x1p30) {
         double const scale = std::ldexp(1.0, -std::ilogb(largest));
         for (vec3& edge : edges_)
             edge = scale * edge;
     }
     vec3 view;
     for (std::size_t i = 0; i < rays; ++i) {
-        lengths_[i] = norm(edges_[i]);
+        lengths_[i] = squared_norm(edges_[i]);
         if (i > 0)
             view += cross(edges_[i - 1], edges_[i]);
     }
     for (std::size_t i = 0; i < rays; ++i)
         normals_[i] = cross(view, edges_[i]);
     // The turn from edge i to edge j as seen along the view, beyond any doubt from rounding.
-    double const view_length = norm(view);
+    double const view_length = squared_norm(view);
     auto const turn = [&](std::size_t i, std::size_t j) {
-        double const doubt = 1e-13 * view_length * lengths_[i] * lengths_[j];
+        double const doubt = 1e-26 * view_length * lengths_[i] * lengths_[j];
         double const turn = dot(normals_[i], edges_[j]);
-        return doubt > 1e-280 && std::abs(turn) > doubt ? (turn > 0 ? 1 : -1) : 0;
+        return doubt > 1e-290 && turn * turn > doubt ? (turn > 0 ? 1 : -1) : 0;
     };
     std::size_t const sectors = rays - 1;
     for (std::size_t i = 1; i <= sectors; ++i)
