@@ -139,6 +139,8 @@ TEST(SelfIntersections, TellsCrossingAndTouchingFromSharingNodes) {
         {"piercing", {{1, 1, -1}, {1, 1, 1}, {9, 9, 1}}, {3, 4, 5}, {{0, 1}}},
         {"touching with a corner", {{1, 1, 0}, {1, 1, 1}, {9, 9, 1}}, {3, 4, 5}, {{0, 1}}},
         {"missing by a hair", {{1, 1, 1e-300}, {1, 1, 1}, {9, 9, 1}}, {3, 4, 5}, {}},
+        {"corner on corner", {{4, 0, 0}, {5, 1, 1}, {5, -1, 1}}, {3, 4, 5}, {{0, 1}}},
+        {"corner beside corner", {{4, 0, 1e-300}, {5, 1, 1}, {5, -1, 1}}, {3, 4, 5}, {}},
         {"two nodes in one place", {{0, 0, 0}, {-1, 0, 0}, {0, -1, 0}}, {3, 4, 5}, {{0, 1}}},
         {"opposite at a shared node", {{-1, 0, 0}, {0, -1, 0}}, {3, 0, 4}, {}},
         {"piercing from a shared node", {{1, 1, -1}, {1, 1, 1}}, {3, 4, 0}, {{0, 1}}},

@@ -61,6 +61,38 @@ bool clearly_apart(triangle_pair const& pair) {
     return shared == 0 && apart_along(pair, (b[0] - a[0]) + (b[1] - a[1]) + (b[2] - a[2]));
 }
 
+/// Settles, without rounding, pairs that share no corner and whose boxes at most touch, as side by side
+/// slivers do. Where the boxes touch, each triangle has the hull of its corners in the plane between them, so
+/// two single corners in different places are all the pair has there.
+bool apart_by_boxes(triangle_pair const& pair) {
+    if (pair.shared != 0)
+        return false;
+    for (int axis = 0; axis < 3; ++axis)
+        for (auto const* lower : {&pair.a, &pair.b}) {
+            auto const& upper = lower == &pair.a ? pair.b : pair.a;
+            double top = -infinity, bottom = infinity;
+            for (int i = 0; i < 3; ++i) {
+                top = std::max(top, (*lower)[i][axis]);
+                bottom = std::min(bottom, upper[i][axis]);
+            }
+            if (top < bottom)
+                return true;
+            if (top > bottom)
+                continue;
+            int tops = 0, bottoms = 0;
+            vec3 high, low;
+            for (int i = 0; i < 3; ++i) {
+                if ((*lower)[i][axis] == top && ++tops)
+                    high = (*lower)[i];
+                if (upper[i][axis] == bottom && ++bottoms)
+                    low = upper[i];
+            }
+            if (tops == 1 && bottoms == 1 && high != low)
+                return true;
+        }
+    return false;
+}
+
 kernel::Point_3 exact(vec3 const& p) {
     return {p.x, p.y, p.z};
 }
@@ -735,7 +767,7 @@ private:
     void test(unsigned a, unsigned b) {
         poll_.tick();
         auto const pair = pair_up(points_, triangles_[a], triangles_[b]);
-        if (!clearly_apart(pair) && cross_exactly(pair))
+        if (!clearly_apart(pair) && !apart_by_boxes(pair) && cross_exactly(pair))
             report(a, b);
     }
 
