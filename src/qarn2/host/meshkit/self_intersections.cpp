@@ -509,13 +509,15 @@ struct stars {
     std::vector<unsigned> triangles;
 
     stars(std::vector<unsigned> const& degrees, std::vector<triangle> const& all,
-          std::vector<unsigned> const& members)
+          std::vector<unsigned> const& members, poller& poll)
         : first(degrees.size() + 1), triangles(3 * members.size()) {
         std::partial_sum(degrees.begin(), degrees.end(), first.begin() + 1);
         std::vector<unsigned> next(first.begin(), first.end() - 1);
-        for (unsigned t : members)
+        for (unsigned t : members) {
+            poll.tick();
             for (unsigned node : all[t])
                 triangles[next[node]++] = t;
+        }
     }
 };
 
@@ -677,7 +679,7 @@ public:
                     ++degrees[a], ++degrees[b], ++degrees[c];
                 }
             }
-            test_pairs_that_share_nodes(stars(degrees, triangles_, sound));
+            test_pairs_that_share_nodes(stars(degrees, triangles_, sound, poll_));
             test_pairs_apart(sound, degrees);
         } catch (limit_reached const&) {
         }
