@@ -61,33 +61,34 @@ bool clearly_apart(triangle_pair const& pair) {
     return shared == 0 && apart_along(pair, (b[0] - a[0]) + (b[1] - a[1]) + (b[2] - a[2]));
 }
 
-/// Settles, without rounding, pairs that share no corner and whose boxes at most touch, as side by side
-/// slivers do. Where the boxes touch, each triangle has the hull of its corners in the plane between them, so
-/// two single corners in different places are all the pair has there.
+/// The least or the greatest coordinate of the corners along an axis, and the corner there if it is the only
+/// one.
+std::pair<double, std::optional<vec3>> extreme(std::array<vec3, 3> const& corners, int axis, bool greatest) {
+    double const sign = greatest ? 1 : -1;
+    double best = -infinity;
+    for (vec3 const& p : corners)
+        best = std::max(best, sign * p[axis]);
+    vec3 at;
+    int count = 0;
+    for (vec3 const& p : corners)
+        if (sign * p[axis] == best) {
+            at = p;
+            ++count;
+        }
+    return {sign * best, count == 1 ? std::optional(at) : std::nullopt};
+}
+
+/// Settles, without rounding, pairs that share no corner and whose boxes at most touch, as slivers side by
+/// side do. Where the boxes touch, each triangle has the hull of its corners in the plane between them, so
+/// two single corners in different places are all that the pair could have in common.
 bool apart_by_boxes(triangle_pair const& pair) {
     if (pair.shared != 0)
         return false;
     for (int axis = 0; axis < 3; ++axis)
-        for (auto const* lower : {&pair.a, &pair.b}) {
-            auto const& upper = lower == &pair.a ? pair.b : pair.a;
-            double top = -infinity, bottom = infinity;
-            for (int i = 0; i < 3; ++i) {
-                top = std::max(top, (*lower)[i][axis]);
-                bottom = std::min(bottom, upper[i][axis]);
-            }
-            if (top < bottom)
-                return true;
-            if (top > bottom)
-                continue;
-            int tops = 0, bottoms = 0;
-            vec3 high, low;
-            for (int i = 0; i < 3; ++i) {
-                if ((*lower)[i][axis] == top && ++tops)
-                    high = (*lower)[i];
-                if (upper[i][axis] == bottom && ++bottoms)
-                    low = upper[i];
-            }
-            if (tops == 1 && bottoms == 1 && high != low)
+        for (bool const a_first : {true, false}) {
+            auto const [top, high] = extreme(a_first ? pair.a : pair.b, axis, true);
+            auto const [bottom, low] = extreme(a_first ? pair.b : pair.a, axis, false);
+            if (top < bottom || (top == bottom && high && low && *high != *low))
                 return true;
         }
     return false;
@@ -712,7 +713,7 @@ private:
         fan_test fan;
         for (unsigned node = 0; node < points_.size(); ++node) {
             poll_.tick();
-            plain_[node] = fan.is_plain(points_, triangles_, node, &round.triangles[round.first[node]],
+            plain_[node] = fan.is_plain(points_, triangles_, node, round.triangles.data() + round.first[node],
                                         round.first[node + 1] - round.first[node]);
         }
         std::vector<unsigned> star;
