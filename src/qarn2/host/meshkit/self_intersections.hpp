@@ -16,6 +16,10 @@ namespace meshkit::detail {
 /// manifold or oriented. One without area is reported as paired with itself, and with no other. Pairs have
 /// the lower number first and come in ascending order; the search stops once it has `limit` of them.
 /// Coordinates must be finite and node numbers in range.
+///
+/// The time is about in proportion to the triangles and to the pairs whose boxes overlap, leaving out pairs
+/// at a node round which the triangles form one fan that does not fold over itself: those cost next to
+/// nothing, however many meet there.
 std::vector<std::pair<unsigned, unsigned>>
 self_intersections(std::vector<vec3> const& points, std::vector<triangle> const& triangles, poller& poll,
                    std::size_t limit = std::numeric_limits<std::size_t>::max());
