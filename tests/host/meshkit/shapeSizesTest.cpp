@@ -10,7 +10,9 @@ namespace {
 /// The size that the surface's shape asks for at each of its nodes, with the target far above them.
 std::vector<std::pair<vec3, double>> shapeSizesAtNodes(qarn2::test::Surface const& surface) {
     poller poll;
-    surf_remesh_t3::mesher::data_type const data{surface.positions, surface.triangles};
+    surf_remesh_t3::mesher::data_type data;
+    data.positions = surface.positions;
+    data.triangles = surface.triangles;
     clean_input const input = clean(data, 0, poll);
     size_rules const rules{0, 2 / input.scale, 0.5, -0.5};
     reference_surface const reference = find_features(input, {35 * degree, rules.target}, poll);
@@ -33,8 +35,9 @@ TEST(ShapeSizes, FollowTheCurvatureHoweverFinelyTheSurfaceIsTessellated) {
     for (int const steps : {60, 2000}) {
         qarn2::test::PlanarLoop const profile{{0, 0}, {0.5, 0}, {0.5, 3}, {0, 3}};
         for (auto const& [p, size] : shapeSizesAtNodes(qarn2::test::revolve({profile}, 1, steps)))
-            if (std::hypot(p.x, p.y) > 0.49)
+            if (std::hypot(p.x, p.y) > 0.49) {
                 ASSERT_NEAR(size, 0.1, 0.01) << steps << " steps at " << p.x << ' ' << p.y << ' ' << p.z;
+            }
     }
 }
 
