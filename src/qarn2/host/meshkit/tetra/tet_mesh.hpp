@@ -29,6 +29,12 @@ inline triangle face_of(tetrahedron const& nodes, unsigned corner) {
     return {nodes[corners[0]], nodes[corners[1]], nodes[corners[2]]};
 }
 
+/// The triangle turned so that its lowest node comes first: the same for the same face, facing the same way.
+inline triangle canonical(triangle const& nodes) {
+    auto const [a, b, c] = nodes;
+    return a < b && a < c ? nodes : b < c ? triangle{b, c, a} : triangle{c, a, b};
+}
+
 /// A set of small numbers that is emptied in constant time.
 class index_set {
 public:
@@ -123,8 +129,13 @@ public:
     /// A tetrahedron that has both nodes, or `no_index`.
     unsigned find_edge(unsigned a, unsigned b);
 
-    /// The face that has these nodes and faces the same way, or `no_index`.
-    unsigned find_face(triangle const& wanted);
+    /// The face that has these nodes and faces the same way, or `no_index`. A guess that is that face is
+    /// returned at once.
+    unsigned find_face(triangle const& wanted, unsigned guess = no_index);
+
+    /// The same for each of several distinct triangles, by one pass over the mesh in place of a search for
+    /// each.
+    std::vector<unsigned> find_faces(std::vector<triangle> const& wanted) const;
 
     /// Collects the ring round edge `edge` of `tet_edges`. False for an edge on the boundary or a longer
     /// ring.

@@ -4,12 +4,6 @@
 namespace meshkit::detail::tetra {
 namespace {
 
-/// The triangle turned so that its lowest node comes first.
-triangle canonical(triangle const& nodes) {
-    auto const [a, b, c] = nodes;
-    return a < b && a < c ? nodes : b < c ? triangle{b, c, a} : triangle{c, a, b};
-}
-
 bool meets_neighbour(tet_mesh const& mesh, unsigned face) {
     unsigned const beyond = mesh.across(face);
     auto const [a, b, c] = mesh.face_nodes(beyond);
