@@ -77,13 +77,14 @@ tet_mesh fill(closed_surface const& surface, size_rule const& rule, bool may_add
     return mesh;
 }
 
-/// Installs the given nodes, the new ones that are in use, and the tetrahedra.
-void install(tet_mesh const& mesh, double scale, mesher::data_type& data) {
+/// Installs the given nodes under their numbers, the new ones that are in use, and the tetrahedra.
+void install(tet_mesh const& mesh, closed_surface const& surface, double scale, mesher::data_type& data) {
     auto points = to_points(data.positions);
     std::vector<unsigned> numbers(mesh.node_count());
     for (unsigned node = 0; node < mesh.node_count(); ++node) {
-        numbers[node] = node < data.positions.cols() ? node : static_cast<unsigned>(points.size());
-        if (node >= data.positions.cols() && mesh.tet_at(node) != no_index)
+        bool const is_given = node < surface.given.size();
+        numbers[node] = is_given ? surface.given[node] : static_cast<unsigned>(points.size());
+        if (!is_given && mesh.tet_at(node) != no_index)
             points.push_back(scale * mesh.point(node));
     }
     std::vector<unsigned> corners;
@@ -117,7 +118,7 @@ void mesher::run(data_type& data) const {
         auto const rule = rule_for(surface, settings, scale);
         auto const mesh = fill(surface, rule, !settings.boundary_nodes_only, poll);
         poll.reach(1);
-        install(mesh, scale, data);
+        install(mesh, surface, scale, data);
     });
 }
 

@@ -1,5 +1,8 @@
 #include <qarn2/host/meshkit/self_intersections.hpp>
+#include <qarn2/host/meshkit/tetra/delaunay.hpp>
 #include <qarn2/host/meshkit/tetra/surface.hpp>
+
+#include <numeric>
 
 namespace meshkit::detail::tetra {
 namespace {
@@ -37,6 +40,29 @@ std::vector<double> mean_edge_lengths(std::vector<vec3> const& points,
     return means;
 }
 
+/// Numbers the nodes along a space-filling curve, and returns the given number of each. Nodes that no
+/// triangle uses go last, where they cannot stretch the curve.
+std::vector<unsigned> sort_nodes(std::vector<vec3>& points, std::vector<triangle>& triangles,
+                                 std::vector<double>& sizes) {
+    std::vector<unsigned> given(points.size());
+    std::iota(given.begin(), given.end(), 0u);
+    auto const unused =
+        std::stable_partition(given.begin(), given.end(), [&](unsigned node) { return sizes[node] > 0; });
+    sort_spatially(points, given.begin(), unused);
+    std::vector<unsigned> number(given.size());
+    auto const given_points = points;
+    auto const given_sizes = sizes;
+    for (unsigned node = 0; node < given.size(); ++node) {
+        number[given[node]] = node;
+        points[node] = given_points[given[node]];
+        sizes[node] = given_sizes[given[node]];
+    }
+    for (triangle& nodes : triangles)
+        for (unsigned& node : nodes)
+            node = number[node];
+    return given;
+}
+
 } // namespace
 
 closed_surface make_closed_surface(std::vector<vec3> points, std::vector<triangle> triangles, poller& poll) {
@@ -53,7 +79,9 @@ closed_surface make_closed_surface(std::vector<vec3> points, std::vector<triangl
     for (triangle const& nodes : triangles)
         for (unsigned node : nodes)
             box.add(points[node]);
-    return {std::move(points), std::move(triangles), std::move(sizes), std::abs(volume), box};
+    auto given = sort_nodes(points, triangles, sizes);
+    return {std::move(points), std::move(given), std::move(triangles),
+            std::move(sizes),  std::abs(volume), box};
 }
 
 } // namespace meshkit::detail::tetra

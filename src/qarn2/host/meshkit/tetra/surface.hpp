@@ -6,9 +6,11 @@
 
 namespace meshkit::detail::tetra {
 
-/// The boundary of the solid to be filled: closed, facing outward and not crossing itself.
+/// The boundary of the solid to be filled: closed, facing outward and not crossing itself. Its nodes are in
+/// an order along a space-filling curve, which keeps neighbours near in memory: the given order may be any.
 struct closed_surface {
     std::vector<vec3> points;
+    std::vector<unsigned> given; ///< the given number of each node
     std::vector<triangle> triangles;
     std::vector<double> sizes; ///< the mean length of the edges at each node; 0 at one that no triangle uses
     double volume = 0;
