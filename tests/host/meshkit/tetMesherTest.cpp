@@ -241,6 +241,17 @@ TEST(TetMesher, StopsAtOnceWhenInterrupted) {
     }
 }
 
+TEST(TetMesher, RefusesTooManyElementsBeforeLookingForCrossings) {
+    static int polls;
+    Filling run(icosphere(5));
+    run.mesher.settings.target_size = 1e-5;
+    run.mesher.settings.interrupt = [](double) { return ++polls < 0; };
+    polls = 0;
+    EXPECT_EQ(run.run(), too_many_elements);
+    // The search for crossings alone asks many times on a surface of this size.
+    EXPECT_EQ(polls, 1);
+}
+
 TEST(TetMesher, GivesTheSameBitsOnSeveralThreads) {
     std::vector<Filling> runs(3,
                               Filling(joined(icosphere(3), moved(twistedPrism(9, -0.3), 0, 0.5, {2, 0, 0}))));

@@ -32,8 +32,11 @@ size_rule rule_for(closed_surface const& surface, mesher::settings_type const& s
     return {std::min(target, norm(surface.box.extent())), std::min(settings.gradation, steepest_gradation)};
 }
 
-/// An estimate on the low side, from the largest size that the rule allows anywhere.
+/// An estimate on the low side, from the largest size that the rule allows anywhere. 0 for a surface that
+/// encloses nothing, which is refused later.
 double fewest_tets(closed_surface const& surface, size_rule const& rule) {
+    if (!(surface.volume > 0))
+        return 0;
     double largest_size = rule.target;
     for (double size : surface.sizes)
         if (size > 0)
@@ -44,7 +47,6 @@ double fewest_tets(closed_surface const& surface, size_rule const& rule) {
 /// The Delaunay mesh of the surface's nodes and the lattice's. Extends `sizes` by the latter.
 tet_mesh starting_mesh(closed_surface const& surface, size_rule const& rule, std::vector<double>& sizes,
                        poller& poll) {
-    require(fewest_tets(surface, rule) < tet_limit(), too_many_elements);
     auto points = surface.points;
     auto const lattice = bulk_lattice(surface, rule, poll);
     points.insert(points.end(), lattice.begin(), lattice.end());
@@ -114,8 +116,11 @@ void mesher::run(data_type& data) const {
         auto points = to_points(data.positions);
         for (vec3& point : points)
             point = point / scale;
-        auto const surface = make_closed_surface(std::move(points), to_elements<3>(data.triangles), poll);
+        auto const surface = make_closed_surface(std::move(points), to_elements<3>(data.triangles));
         auto const rule = rule_for(surface, settings, scale);
+        // Before any step that takes time.
+        require(settings.boundary_nodes_only || fewest_tets(surface, rule) < tet_limit(), too_many_elements);
+        require_sound(surface, poll);
         auto const mesh = fill(surface, rule, !settings.boundary_nodes_only, poll);
         poll.reach(1);
         install(mesh, surface, scale, data);

@@ -1,6 +1,7 @@
 #include <qarn2/host/meshkit/self_intersections.hpp>
 #include <qarn2/host/meshkit/tetra/delaunay.hpp>
 #include <qarn2/host/meshkit/tetra/surface.hpp>
+#include <qarn2/host/meshkit/tetra/tet_mesh.hpp>
 
 #include <numeric>
 
@@ -41,7 +42,7 @@ std::vector<double> mean_edge_lengths(std::vector<vec3> const& points,
 }
 
 /// Numbers the nodes along a space-filling curve, and returns the given number of each. Nodes that no
-/// triangle uses go last, where they cannot stretch the curve.
+/// triangle uses go last, where they cannot stretch the curve. The triangles follow their nodes.
 std::vector<unsigned> sort_nodes(std::vector<vec3>& points, std::vector<triangle>& triangles,
                                  std::vector<double>& sizes) {
     std::vector<unsigned> given(points.size());
@@ -58,19 +59,16 @@ std::vector<unsigned> sort_nodes(std::vector<vec3>& points, std::vector<triangle
         sizes[node] = given_sizes[given[node]];
     }
     for (triangle& nodes : triangles)
-        for (unsigned& node : nodes)
-            node = number[node];
+        nodes = canonical({number[nodes[0]], number[nodes[1]], number[nodes[2]]});
+    std::sort(triangles.begin(), triangles.end());
     return given;
 }
 
 } // namespace
 
-closed_surface make_closed_surface(std::vector<vec3> points, std::vector<triangle> triangles, poller& poll) {
+closed_surface make_closed_surface(std::vector<vec3> points, std::vector<triangle> triangles) {
     require(!triangles.empty() && is_closed_and_oriented(triangles), unfit_surface);
-    if (auto const crossings = self_intersections(points, triangles, poll, 1); !crossings.empty())
-        throw failure{crossings[0].first == crossings[0].second ? unfit_surface : self_intersection};
     double const volume = enclosed_volume(points, triangles);
-    require(volume != 0, unfit_surface);
     if (volume < 0)
         for (triangle& nodes : triangles)
             std::swap(nodes[1], nodes[2]);
@@ -82,6 +80,13 @@ closed_surface make_closed_surface(std::vector<vec3> points, std::vector<triangl
     auto given = sort_nodes(points, triangles, sizes);
     return {std::move(points), std::move(given), std::move(triangles),
             std::move(sizes),  std::abs(volume), box};
+}
+
+void require_sound(closed_surface const& surface, poller& poll) {
+    if (auto const crossings = self_intersections(surface.points, surface.triangles, poll, 1);
+        !crossings.empty())
+        throw failure{crossings[0].first == crossings[0].second ? unfit_surface : self_intersection};
+    require(surface.volume != 0, unfit_surface);
 }
 
 } // namespace meshkit::detail::tetra

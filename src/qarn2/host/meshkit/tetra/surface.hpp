@@ -6,8 +6,8 @@
 
 namespace meshkit::detail::tetra {
 
-/// The boundary of the solid to be filled: closed, facing outward and not crossing itself. Its nodes are in
-/// an order along a space-filling curve, which keeps neighbours near in memory: the given order may be any.
+/// The boundary of the solid to be filled: closed and facing outward. Its nodes are in an order along a
+/// space-filling curve, which keeps neighbours near in memory: the given order may be any.
 struct closed_surface {
     std::vector<vec3> points;
     std::vector<unsigned> given; ///< the given number of each node
@@ -17,9 +17,13 @@ struct closed_surface {
     box3 box;
 };
 
-/// Checks the triangles and turns them round if they face inward as a whole. Fails with `unfit_surface` or
-/// `self_intersection`.
-closed_surface make_closed_surface(std::vector<vec3> points, std::vector<triangle> triangles, poller& poll);
+/// Checks that the triangles are closed and oriented alike, and turns them round if they face inward as a
+/// whole. Fails with `unfit_surface`. It takes time in proportion to the triangles.
+closed_surface make_closed_surface(std::vector<vec3> points, std::vector<triangle> triangles);
+
+/// Checks, at some length, that the surface neither crosses nor touches itself and encloses a volume. Fails
+/// with `self_intersection`, or with `unfit_surface` for a triangle without area or an empty inside.
+void require_sound(closed_surface const& surface, poller& poll);
 
 /// How element sizes change with the distance from the surface.
 struct size_rule {

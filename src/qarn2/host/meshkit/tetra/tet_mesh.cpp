@@ -86,7 +86,7 @@ std::vector<unsigned> tet_mesh::find_faces(std::vector<triangle> const& wanted) 
             for (unsigned corner = 0; corner < 4; ++corner) {
                 triangle const face = canonical(face_of(nodes(tet), corner));
                 for (unsigned i = first[face[0]]; i < first[face[0] + 1]; ++i)
-                    if (sorted[i] == face)
+                    if (sorted[i][1] == face[1] && sorted[i][2] == face[2])
                         found[order[i]] = 4 * tet + corner;
             }
     return found;
