@@ -18,8 +18,17 @@ constexpr std::size_t largest_cavity = 80;
 /// Above this cost a tetrahedron is worth searching long rings for, and every place for a new node.
 constexpr double very_poor = 10;
 
-/// Neighbouring tetrahedra share edges, and a sweep meets each several times.
-constexpr std::size_t remembered_failures = 1 << 16;
+/// Neighbouring tetrahedra share edges, and a sweep meets each several times in a row. A power of two, at
+/// most this, for every so many tetrahedra.
+constexpr std::size_t most_remembered_failures = 1 << 16;
+constexpr std::size_t tets_per_remembered_failure = 8;
+
+std::size_t remembered_failures(std::size_t tets) {
+    std::size_t count = 256;
+    while (count < most_remembered_failures && count * tets_per_remembered_failure < tets)
+        count *= 2;
+    return count;
+}
 
 bool is_saving(double after, double before) {
     return after < (1 - least_saving) * before;
@@ -29,7 +38,7 @@ bool is_saving(double after, double before) {
 
 improver::improver(tet_mesh& mesh, aim goal, poller& poll)
     : mesh_(mesh), aim_(goal), costs_(mesh.tet_bound()), on_boundary_(mesh.node_count()),
-      changed_(mesh.node_count()), failures_(remembered_failures), flipper_(mesh) {
+      changed_(mesh.node_count()), failures_(remembered_failures(mesh.tet_bound())), flipper_(mesh) {
     for (unsigned tet = 0; tet < mesh.tet_bound(); ++tet) {
         if (!mesh.is_alive(tet))
             continue;
@@ -47,7 +56,7 @@ bool improver::flip(unsigned tet) {
     std::size_t const longest_ring = costs_[tet] > very_poor ? 12 : 6;
     for (unsigned edge = 0; edge < tet_edges.size(); ++edge) {
         unsigned const a = mesh_.nodes(tet)[tet_edges[edge][0]], b = mesh_.nodes(tet)[tet_edges[edge][1]];
-        auto& failed = failures_[(edge_key(a, b) * 0x9e3779b97f4a7c15 >> 32) % remembered_failures];
+        auto& failed = failures_[(edge_key(a, b) * 0x9e3779b97f4a7c15 >> 32) & (failures_.size() - 1)];
         bool const is_known =
             failed.edge == edge_key(a, b) && failed.when >= std::max(changed_[a], changed_[b]);
         if (is_known && least_gain >= failed.least_gain && longest_ring <= failed.longest)
