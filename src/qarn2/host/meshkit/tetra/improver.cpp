@@ -56,7 +56,9 @@ bool improver::flip(unsigned tet) {
     std::size_t const longest_ring = costs_[tet] > very_poor ? 12 : 6;
     for (unsigned edge = 0; edge < tet_edges.size(); ++edge) {
         unsigned const a = mesh_.nodes(tet)[tet_edges[edge][0]], b = mesh_.nodes(tet)[tet_edges[edge][1]];
-        auto& failed = failures_[(edge_key(a, b) * 0x9e3779b97f4a7c15 >> 32) & (failures_.size() - 1)];
+        // The place follows the lower node, whose neighbours in space are its neighbours in number.
+        auto& failed =
+            failures_[(std::size_t{std::min(a, b)} << 4 | (std::max(a, b) & 15)) & (failures_.size() - 1)];
         bool const is_known =
             failed.edge == edge_key(a, b) && failed.when >= std::max(changed_[a], changed_[b]);
         if (is_known && least_gain >= failed.least_gain && longest_ring <= failed.longest)
