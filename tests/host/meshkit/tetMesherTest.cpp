@@ -259,14 +259,11 @@ TEST(TetMesher, StopsAtOnceWhenInterrupted) {
 }
 
 TEST(TetMesher, RefusesTooManyElementsBeforeLookingForCrossings) {
-    static int polls;
-    Filling run(icosphere(5));
+    Surface const ball = icosphere(3);
+    Filling run(joined(ball, moved(ball, 1, 1, {1, 0, 0})));
+    ASSERT_EQ(run.run(), self_intersection);
     run.mesher.settings.target_size = 1e-5;
-    run.mesher.settings.interrupt = [](double) { return ++polls < 0; };
-    polls = 0;
     EXPECT_EQ(run.run(), too_many_elements);
-    // The search for crossings alone asks many times on a surface of this size.
-    EXPECT_EQ(polls, 1);
 }
 
 TEST(TetMesher, GivesTheSameBitsOnSeveralThreads) {

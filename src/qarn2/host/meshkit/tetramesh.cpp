@@ -75,7 +75,7 @@ tet_mesh fill(closed_surface const& surface, size_rule const& rule, bool may_add
     restore_triangles(mesh, facets, poll);
     optimise(mesh, may_add_nodes, poll);
     poll.reach(0.95);
-    require(fills_exactly(mesh, surface), meshing_failed);
+    require(fills_exactly(mesh, surface, poll), meshing_failed);
     return mesh;
 }
 
@@ -116,7 +116,7 @@ void mesher::run(data_type& data) const {
         auto points = to_points(data.positions);
         for (vec3& point : points)
             point = point / scale;
-        auto const surface = make_closed_surface(std::move(points), to_elements<3>(data.triangles));
+        auto const surface = make_closed_surface(std::move(points), to_elements<3>(data.triangles), poll);
         auto const rule = rule_for(surface, settings, scale);
         // Before any step that takes time.
         require(settings.boundary_nodes_only || fewest_tets(surface, rule) < tet_limit(), too_many_elements);

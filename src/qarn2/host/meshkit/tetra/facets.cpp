@@ -56,11 +56,12 @@ void triangulate(tet_mesh const& mesh, std::vector<unsigned> const& polygon, vec
 
 } // namespace
 
-facet_set::facet_set(std::vector<triangle> const& triangles, tet_mesh const& mesh)
+facet_set::facet_set(std::vector<triangle> const& triangles, tet_mesh const& mesh, poller& poll)
     : facets_at_(mesh.node_count()) {
-    auto const faces = mesh.find_faces(triangles);
+    auto const faces = mesh.find_faces(triangles, poll);
     facets_.reserve(triangles.size());
     for (triangle const& corners : triangles) {
+        poll.tick();
         for (unsigned node : corners)
             facets_at_[node].push_back(size());
         facets_.push_back({corners, {corners.begin(), corners.end()}, {}, faces[size()]});

@@ -16,7 +16,7 @@ public:
     };
 
     /// Notes which faces of the mesh already make up the triangles.
-    facet_set(std::vector<triangle> const& triangles, tet_mesh const& mesh);
+    facet_set(std::vector<triangle> const& triangles, tet_mesh const& mesh, poller& poll);
 
     unsigned size() const { return static_cast<unsigned>(facets_.size()); }
     triangle const& corners(unsigned facet) const { return facets_[facet].corners; }

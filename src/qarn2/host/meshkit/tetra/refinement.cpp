@@ -52,12 +52,14 @@ private:
         std::vector<std::pair<triangle, unsigned>> faces;
         std::vector<vec3> centres;
         std::vector<unsigned> order;
-        for (unsigned face = 0; face < 4 * mesh_.tet_bound(); ++face)
+        for (unsigned face = 0; face < 4 * mesh_.tet_bound(); ++face) {
+            poll_.tick();
             if (mesh_.is_alive(face / 4) && mesh_.across(face) == no_index) {
                 order.push_back(static_cast<unsigned>(faces.size()));
                 faces.emplace_back(mesh_.face_nodes(face), face);
                 centres.push_back(centre_of(faces.back().first));
             }
+        }
         sort_spatially(centres, order.begin(), order.end());
         std::vector<std::pair<triangle, unsigned>> sorted;
         for (unsigned i : order)

@@ -18,8 +18,8 @@ struct closed_surface {
 };
 
 /// Checks that the triangles are closed and oriented alike, and turns them round if they face inward as a
-/// whole. Fails with `unfit_surface`. It takes time in proportion to the triangles.
-closed_surface make_closed_surface(std::vector<vec3> points, std::vector<triangle> triangles);
+/// whole. Fails with `unfit_surface`. It takes little time beside the rest of a run.
+closed_surface make_closed_surface(std::vector<vec3> points, std::vector<triangle> triangles, poller& poll);
 
 /// Checks, at some length, that the surface neither crosses nor touches itself and encloses a volume. Fails
 /// with `self_intersection`, or with `unfit_surface` for a triangle without area or an empty inside.

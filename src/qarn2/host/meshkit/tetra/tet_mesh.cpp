@@ -65,7 +65,7 @@ unsigned tet_mesh::find_face(triangle const& wanted, unsigned guess) {
     return face;
 }
 
-std::vector<unsigned> tet_mesh::find_faces(std::vector<triangle> const& wanted) const {
+std::vector<unsigned> tet_mesh::find_faces(std::vector<triangle> const& wanted, poller& poll) const {
     // The triangles by their lowest node, as the faces of tetrahedra that are near in memory have them.
     std::vector<unsigned> first(points_.size() + 1), order(wanted.size());
     for (triangle const& nodes : wanted)
@@ -81,7 +81,8 @@ std::vector<unsigned> tet_mesh::find_faces(std::vector<triangle> const& wanted) 
         }
     }
     std::vector<unsigned> found(wanted.size(), no_index);
-    for (unsigned tet = 0; tet < tet_bound(); ++tet)
+    for (unsigned tet = 0; tet < tet_bound(); ++tet) {
+        poll.tick();
         if (is_alive(tet))
             for (unsigned corner = 0; corner < 4; ++corner) {
                 triangle const face = canonical(face_of(nodes(tet), corner));
@@ -89,6 +90,7 @@ std::vector<unsigned> tet_mesh::find_faces(std::vector<triangle> const& wanted) 
                     if (sorted[i][1] == face[1] && sorted[i][2] == face[2])
                         found[order[i]] = 4 * tet + corner;
             }
+    }
     return found;
 }
 
@@ -151,14 +153,16 @@ void tet_mesh::fill(cavity const& hollow, unsigned apex) {
     }
 }
 
-void tet_mesh::keep_only(std::vector<bool> const& kept) {
+void tet_mesh::keep_only(std::vector<bool> const& kept, poller& poll) {
     auto const highest_node = [&](unsigned tet) {
         return *std::max_element(nodes(tet).begin(), nodes(tet).end());
     };
     std::vector<unsigned> next_number(points_.size() + 1), numbers(cells_.size(), no_index);
-    for (unsigned tet = 0; tet < tet_bound(); ++tet)
+    for (unsigned tet = 0; tet < tet_bound(); ++tet) {
+        poll.tick();
         if (kept[tet])
             ++next_number[highest_node(tet) + 1];
+    }
     std::partial_sum(next_number.begin(), next_number.end(), next_number.begin());
     for (unsigned tet = 0; tet < tet_bound(); ++tet)
         if (kept[tet])
@@ -169,6 +173,7 @@ void tet_mesh::keep_only(std::vector<bool> const& kept) {
     cells.resize(next_number.back());
     std::fill(tet_at_.begin(), tet_at_.end(), no_index);
     for (unsigned tet = 0; tet < tet_bound(); ++tet) {
+        poll.tick();
         if (!kept[tet])
             continue;
         cell& moved = cells[numbers[tet]] = cells_[tet];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <qarn2/host/meshkit/connectivity.hpp>
+#include <qarn2/host/meshkit/failure.hpp>
 #include <qarn2/host/meshkit/vec3.hpp>
 
 #include <vector>
@@ -135,7 +136,7 @@ public:
 
     /// The same for each of several distinct triangles, by one pass over the mesh in place of a search for
     /// each.
-    std::vector<unsigned> find_faces(std::vector<triangle> const& wanted) const;
+    std::vector<unsigned> find_faces(std::vector<triangle> const& wanted, poller& poll) const;
 
     /// Collects the ring round edge `edge` of `tet_edges`. False for an edge on the boundary or a longer
     /// ring.
@@ -155,7 +156,7 @@ public:
 
     /// Removes the tetrahedra that are not marked, and numbers the others in the order of their nodes, which
     /// keeps neighbours close in memory.
-    void keep_only(std::vector<bool> const& kept);
+    void keep_only(std::vector<bool> const& kept, poller& poll);
 
 private:
     struct cell {
