@@ -118,7 +118,7 @@ void mesher::run(data_type& data) const {
             point = point / scale;
         auto const surface = make_closed_surface(std::move(points), to_elements<3>(data.triangles), poll);
         auto const rule = rule_for(surface, settings, scale);
-        // Before any step that takes time.
+        // The refusal for size comes before any step that takes time.
         require(settings.boundary_nodes_only || fewest_tets(surface, rule) < tet_limit(), too_many_elements);
         require_sound(surface, poll);
         auto const mesh = fill(surface, rule, !settings.boundary_nodes_only, poll);
