@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <map>
+#include <numeric>
+#include <random>
 
 namespace qarn2::test {
 namespace {
@@ -83,6 +85,20 @@ Surface twistedPrism(int corners, double angle) {
     return prism;
 }
 
+/// The same surface with its nodes numbered in a random order.
+Surface shuffled(Surface const& surface) {
+    std::vector<unsigned> number(surface.positions.cols());
+    std::iota(number.begin(), number.end(), 0u);
+    std::shuffle(number.begin(), number.end(), std::minstd_rand());
+    Surface result{{3, surface.positions.cols()}, surface.triangles.copy(), surface.faces};
+    for (std::size_t node = 0; node < number.size(); ++node)
+        set_position(result.positions, number[node], position_of(surface.positions, node));
+    for (std::size_t t = 0; t < result.triangles.cols(); ++t)
+        for (std::size_t corner = 0; corner < 3; ++corner)
+            result.triangles(corner, t) = number[result.triangles(corner, t)];
+    return result;
+}
+
 Surface hollowBall(int level, double inner) {
     return joined(icosphere(level), insideOut(moved(icosphere(level), 0, inner)));
 }
@@ -127,7 +143,8 @@ TEST(TetMesher, KeepsHardBoundariesInAnyPlace) {
         for (Surface const& placed : {solid, moved(solid, 0.7, 1e-3, {1, -2, 3})})
             EXPECT_EQ(Filling(placed).runAndCheck(), "") << name;
 
-    Filling withSpareNodes(spare);
+    // Nodes that no triangle uses, and any order of the nodes.
+    Filling withSpareNodes(shuffled(spare));
     withSpareNodes.mesher.settings.target_size = 0.4;
     EXPECT_EQ(withSpareNodes.runAndCheck(), "");
 }
@@ -239,6 +256,14 @@ TEST(TetMesher, StopsAtOnceWhenInterrupted) {
         EXPECT_EQ(polls, stopAt);
         EXPECT_TRUE(run.data.tetrahedra.empty());
     }
+}
+
+TEST(TetMesher, RefusesTooManyElementsBeforeLookingForCrossings) {
+    Surface const ball = icosphere(3);
+    Filling run(joined(ball, moved(ball, 1, 1, {1, 0, 0})));
+    ASSERT_EQ(run.run(), self_intersection);
+    run.mesher.settings.target_size = 1e-5;
+    EXPECT_EQ(run.run(), too_many_elements);
 }
 
 TEST(TetMesher, GivesTheSameBitsOnSeveralThreads) {

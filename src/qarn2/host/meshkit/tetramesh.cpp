@@ -32,8 +32,11 @@ size_rule rule_for(closed_surface const& surface, mesher::settings_type const& s
     return {std::min(target, norm(surface.box.extent())), std::min(settings.gradation, steepest_gradation)};
 }
 
-/// An estimate on the low side, from the largest size that the rule allows anywhere.
+/// An estimate on the low side, from the largest size that the rule allows anywhere. 0 for a surface that
+/// encloses nothing, which is refused later.
 double fewest_tets(closed_surface const& surface, size_rule const& rule) {
+    if (!(surface.volume > 0))
+        return 0;
     double largest_size = rule.target;
     for (double size : surface.sizes)
         if (size > 0)
@@ -44,7 +47,6 @@ double fewest_tets(closed_surface const& surface, size_rule const& rule) {
 /// The Delaunay mesh of the surface's nodes and the lattice's. Extends `sizes` by the latter.
 tet_mesh starting_mesh(closed_surface const& surface, size_rule const& rule, std::vector<double>& sizes,
                        poller& poll) {
-    require(fewest_tets(surface, rule) < tet_limit(), too_many_elements);
     auto points = surface.points;
     auto const lattice = bulk_lattice(surface, rule, poll);
     points.insert(points.end(), lattice.begin(), lattice.end());
@@ -73,17 +75,18 @@ tet_mesh fill(closed_surface const& surface, size_rule const& rule, bool may_add
     restore_triangles(mesh, facets, poll);
     optimise(mesh, may_add_nodes, poll);
     poll.reach(0.95);
-    require(fills_exactly(mesh, surface), meshing_failed);
+    require(fills_exactly(mesh, surface, poll), meshing_failed);
     return mesh;
 }
 
-/// Installs the given nodes, the new ones that are in use, and the tetrahedra.
-void install(tet_mesh const& mesh, double scale, mesher::data_type& data) {
+/// Installs the given nodes under their numbers, the new ones that are in use, and the tetrahedra.
+void install(tet_mesh const& mesh, closed_surface const& surface, double scale, mesher::data_type& data) {
     auto points = to_points(data.positions);
     std::vector<unsigned> numbers(mesh.node_count());
     for (unsigned node = 0; node < mesh.node_count(); ++node) {
-        numbers[node] = node < data.positions.cols() ? node : static_cast<unsigned>(points.size());
-        if (node >= data.positions.cols() && mesh.tet_at(node) != no_index)
+        bool const is_given = node < surface.given.size();
+        numbers[node] = is_given ? surface.given[node] : static_cast<unsigned>(points.size());
+        if (!is_given && mesh.tet_at(node) != no_index)
             points.push_back(scale * mesh.point(node));
     }
     std::vector<unsigned> corners;
@@ -115,9 +118,12 @@ void mesher::run(data_type& data) const {
             point = point / scale;
         auto const surface = make_closed_surface(std::move(points), to_elements<3>(data.triangles), poll);
         auto const rule = rule_for(surface, settings, scale);
+        // The refusal for size comes before any step that takes time.
+        require(settings.boundary_nodes_only || fewest_tets(surface, rule) < tet_limit(), too_many_elements);
+        require_sound(surface, poll);
         auto const mesh = fill(surface, rule, !settings.boundary_nodes_only, poll);
         poll.reach(1);
-        install(mesh, scale, data);
+        install(mesh, surface, scale, data);
     });
 }
 

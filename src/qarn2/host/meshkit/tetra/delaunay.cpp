@@ -46,12 +46,14 @@ tet_mesh delaunay_mesh(std::vector<vec3> points, std::vector<double> const& spac
     std::minstd_rand random;
     std::vector<unsigned> nodes;
     std::vector<double> weights(points.size() + 8);
-    for (unsigned node = 0; node < points.size(); ++node)
+    for (unsigned node = 0; node < points.size(); ++node) {
+        poll.tick();
         if (spacings[node] > 0) {
             nodes.push_back(node);
             weights[node] =
                 weight_per_squared_spacing * spacings[node] * spacings[node] * random() / random.max();
         }
+    }
     order_for_insertion(points, nodes, random);
 
     tet_mesh mesh(std::move(points));

@@ -56,12 +56,15 @@ void triangulate(tet_mesh const& mesh, std::vector<unsigned> const& polygon, vec
 
 } // namespace
 
-facet_set::facet_set(std::vector<triangle> const& triangles, unsigned node_count) : facets_at_(node_count) {
+facet_set::facet_set(std::vector<triangle> const& triangles, tet_mesh const& mesh, poller& poll)
+    : facets_at_(mesh.node_count()) {
+    auto const faces = mesh.find_faces(triangles, poll);
     facets_.reserve(triangles.size());
     for (triangle const& corners : triangles) {
+        poll.tick();
         for (unsigned node : corners)
             facets_at_[node].push_back(size());
-        facets_.push_back({corners, {corners.begin(), corners.end()}, {}});
+        facets_.push_back({corners, {corners.begin(), corners.end()}, {}, faces[size()]});
     }
 }
 
@@ -105,12 +108,12 @@ void facet_set::note_added(unsigned node) {
 }
 
 std::vector<unsigned> facet_set::faces(tet_mesh& mesh, unsigned facet) const {
-    auto const& [corners, border, inside] = facets_[facet];
+    auto const& [corners, border, inside, last_face] = facets_[facet];
     std::size_t const expected = border.size() + 2 * inside.size() - 2;
     std::vector<unsigned> found;
     if (expected == 1) {
-        if (unsigned const face = mesh.find_face(corners); face != no_index)
-            found.push_back(face);
+        if ((last_face = mesh.find_face(corners, last_face)) != no_index)
+            found.push_back(last_face);
         return found;
     }
     for (unsigned node : nodes(facet))

@@ -15,7 +15,8 @@ public:
         vec3 inward;
     };
 
-    facet_set(std::vector<triangle> const& triangles, unsigned node_count);
+    /// Notes which faces of the mesh already make up the triangles.
+    facet_set(std::vector<triangle> const& triangles, tet_mesh const& mesh, poller& poll);
 
     unsigned size() const { return static_cast<unsigned>(facets_.size()); }
     triangle const& corners(unsigned facet) const { return facets_[facet].corners; }
@@ -47,6 +48,8 @@ private:
         triangle corners;
         std::vector<unsigned> border;
         std::vector<unsigned> inside;
+        /// While no node has been added to it: the face last found on it, where the next search starts.
+        mutable unsigned face;
     };
 
     void note_added(unsigned node);

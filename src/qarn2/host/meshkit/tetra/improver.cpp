@@ -18,6 +18,18 @@ constexpr std::size_t largest_cavity = 80;
 /// Above this cost a tetrahedron is worth searching long rings for, and every place for a new node.
 constexpr double very_poor = 10;
 
+/// Neighbouring tetrahedra share edges, and a sweep meets each several times in a row. A power of two, at
+/// most this, for every so many tetrahedra.
+constexpr std::size_t most_remembered_failures = 1 << 16;
+constexpr std::size_t tets_per_remembered_failure = 8;
+
+std::size_t remembered_failures(std::size_t tets) {
+    std::size_t count = 256;
+    while (count < most_remembered_failures && count * tets_per_remembered_failure < tets)
+        count *= 2;
+    return count;
+}
+
 bool is_saving(double after, double before) {
     return after < (1 - least_saving) * before;
 }
@@ -25,7 +37,8 @@ bool is_saving(double after, double before) {
 } // namespace
 
 improver::improver(tet_mesh& mesh, aim goal, poller& poll)
-    : mesh_(mesh), aim_(goal), costs_(mesh.tet_bound()), on_boundary_(mesh.node_count()), flipper_(mesh) {
+    : mesh_(mesh), aim_(goal), costs_(mesh.tet_bound()), on_boundary_(mesh.node_count()),
+      changed_(mesh.node_count()), failures_(remembered_failures(mesh.tet_bound())), flipper_(mesh) {
     for (unsigned tet = 0; tet < mesh.tet_bound(); ++tet) {
         if (!mesh.is_alive(tet))
             continue;
@@ -41,9 +54,21 @@ improver::improver(tet_mesh& mesh, aim goal, poller& poll)
 bool improver::flip(unsigned tet) {
     double const least_gain = least_saving * std::min(costs_[tet], flat_distortion);
     std::size_t const longest_ring = costs_[tet] > very_poor ? 12 : 6;
-    for (unsigned edge = 0; edge < tet_edges.size(); ++edge)
+    for (unsigned edge = 0; edge < tet_edges.size(); ++edge) {
+        unsigned const a = mesh_.nodes(tet)[tet_edges[edge][0]], b = mesh_.nodes(tet)[tet_edges[edge][1]];
+        // The place follows the lower node, whose neighbours in space are its neighbours in number.
+        auto& failed =
+            failures_[(std::size_t{std::min(a, b)} << 4 | (std::max(a, b) & 15)) & (failures_.size() - 1)];
+        bool const is_known =
+            failed.edge == edge_key(a, b) && failed.when >= std::max(changed_[a], changed_[b]);
+        if (is_known && least_gain >= failed.least_gain && longest_ring <= failed.longest)
+            continue;
         if (flipper_.remove_edge(tet, edge, longest_ring, *this, least_gain))
             return note_newest();
+        failed = is_known ? failed_removal{failed.edge, clock_, std::min(least_gain, failed.least_gain),
+                                           std::max(longest_ring, failed.longest)}
+                          : failed_removal{edge_key(a, b), clock_, least_gain, longest_ring};
+    }
     for (unsigned face = 4 * tet; face < 4 * tet + 4; ++face)
         if (flipper_.remove_face(face, *this, least_gain))
             return note_newest();
@@ -86,6 +111,10 @@ double improver::smooth(unsigned node) {
     mesh_.move(node, to);
     for (std::size_t i = 0; i < trial_costs_.size(); ++i)
         costs_[cavity_.walls[i].inner] = trial_costs_[i];
+    changed_[node] = ++clock_;
+    for (auto const& wall : cavity_.walls)
+        for (unsigned neighbour : wall.nodes)
+            changed_[neighbour] = clock_;
     return gain;
 }
 
@@ -132,8 +161,13 @@ double improver::cavity_cost() const {
 bool improver::note_newest() {
     costs_.resize(mesh_.tet_bound());
     on_boundary_.resize(mesh_.node_count());
-    for (unsigned tet : mesh_.newest())
+    changed_.resize(mesh_.node_count());
+    ++clock_;
+    for (unsigned tet : mesh_.newest()) {
         costs_[tet] = of(mesh_.nodes(tet));
+        for (unsigned node : mesh_.nodes(tet))
+            changed_[node] = clock_;
+    }
     return true;
 }
 

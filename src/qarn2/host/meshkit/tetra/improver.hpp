@@ -55,10 +55,24 @@ private:
     vec3 least_distorted(vec3 const& apex, int steps);
     vec3 descend(vec3 apex) const;
 
+    /// An edge that no flip removed. It stays while nothing round its ends changes, unless a flip may gain
+    /// less or look at longer rings.
+    struct failed_removal {
+        std::uint64_t edge = 0;
+        std::uint64_t when = 0;
+        double least_gain = 0;
+        std::size_t longest = 0;
+    };
+
     tet_mesh& mesh_;
     aim aim_;
     std::vector<double> costs_;
     std::vector<bool> on_boundary_;
+    /// When each node last moved, or a neighbour did, or its tetrahedra changed, by a clock that counts such
+    /// events.
+    std::vector<std::uint64_t> changed_;
+    std::uint64_t clock_ = 0;
+    std::vector<failed_removal> failures_; ///< the latest in the place to which its edge hashes
     flipper flipper_;
     fan fan_;
     cavity cavity_; ///< the one being worked on

@@ -223,13 +223,13 @@ void remove_outside(tet_mesh& mesh, facet_set const& facets, poller& poll) {
                 enter(mesh.across(face) / 4);
             }
     }
-    mesh.keep_only(inside);
+    mesh.keep_only(inside, poll);
 }
 
 } // namespace
 
 facet_set recover_boundary(tet_mesh& mesh, std::vector<triangle> const& triangles, poller& poll) {
-    facet_set facets(triangles, mesh.node_count());
+    facet_set facets(triangles, mesh, poll);
     recoverer(mesh, facets, poll).run();
     remove_outside(mesh, facets, poll);
     return facets;

@@ -27,9 +27,9 @@ public:
           finder_(mesh) {}
 
     void run() {
-        for (triangle const& nodes : boundary_in_spatial_order())
-            if (unsigned const face = mesh_.find_face(nodes); face != no_index)
-                advance(face);
+        for (auto const& [nodes, face] : boundary_in_spatial_order())
+            if (unsigned const found = mesh_.find_face(nodes, face); found != no_index)
+                advance(found);
 
         std::vector<unsigned> front;
         for (unsigned tet = 0; tet < mesh_.tet_bound(); ++tet)
@@ -47,18 +47,21 @@ public:
     }
 
 private:
-    std::vector<triangle> boundary_in_spatial_order() const {
-        std::vector<triangle> faces;
+    /// Each face with its nodes, which find it again after the mesh has changed round it.
+    std::vector<std::pair<triangle, unsigned>> boundary_in_spatial_order() const {
+        std::vector<std::pair<triangle, unsigned>> faces;
         std::vector<vec3> centres;
         std::vector<unsigned> order;
-        for (unsigned face = 0; face < 4 * mesh_.tet_bound(); ++face)
+        for (unsigned face = 0; face < 4 * mesh_.tet_bound(); ++face) {
+            poll_.tick();
             if (mesh_.is_alive(face / 4) && mesh_.across(face) == no_index) {
                 order.push_back(static_cast<unsigned>(faces.size()));
-                faces.push_back(mesh_.face_nodes(face));
-                centres.push_back(centre_of(faces.back()));
+                faces.emplace_back(mesh_.face_nodes(face), face);
+                centres.push_back(centre_of(faces.back().first));
             }
+        }
         sort_spatially(centres, order.begin(), order.end());
-        std::vector<triangle> sorted;
+        std::vector<std::pair<triangle, unsigned>> sorted;
         for (unsigned i : order)
             sorted.push_back(faces[i]);
         return sorted;

@@ -49,7 +49,10 @@ unsigned tet_mesh::find_edge(unsigned a, unsigned b) {
     return search_ball(a, [&](unsigned tet, unsigned) { return has_node(nodes(tet), b); });
 }
 
-unsigned tet_mesh::find_face(triangle const& wanted) {
+unsigned tet_mesh::find_face(triangle const& wanted, unsigned guess) {
+    if (guess != no_index && guess / 4 < tet_bound() && is_alive(guess / 4) &&
+        canonical(face_nodes(guess)) == canonical(wanted))
+        return guess;
     unsigned face = no_index;
     search_ball(wanted[0], [&](unsigned tet, unsigned corner) {
         // Seen from the node, the face before an edge of the opposite face has that edge reversed.
@@ -60,6 +63,35 @@ unsigned tet_mesh::find_face(triangle const& wanted) {
         return face != no_index;
     });
     return face;
+}
+
+std::vector<unsigned> tet_mesh::find_faces(std::vector<triangle> const& wanted, poller& poll) const {
+    // The triangles by their lowest node, as the faces of tetrahedra that are near in memory have them.
+    std::vector<unsigned> first(points_.size() + 1), order(wanted.size());
+    for (triangle const& nodes : wanted)
+        ++first[canonical(nodes)[0] + 1];
+    std::partial_sum(first.begin(), first.end(), first.begin());
+    std::vector<triangle> sorted(wanted.size());
+    {
+        auto next = first;
+        for (unsigned i = 0; i < wanted.size(); ++i) {
+            triangle const nodes = canonical(wanted[i]);
+            sorted[next[nodes[0]]] = nodes;
+            order[next[nodes[0]]++] = i;
+        }
+    }
+    std::vector<unsigned> found(wanted.size(), no_index);
+    for (unsigned tet = 0; tet < tet_bound(); ++tet) {
+        poll.tick();
+        if (is_alive(tet))
+            for (unsigned corner = 0; corner < 4; ++corner) {
+                triangle const face = canonical(face_of(nodes(tet), corner));
+                for (unsigned i = first[face[0]]; i < first[face[0] + 1]; ++i)
+                    if (sorted[i][1] == face[1] && sorted[i][2] == face[2])
+                        found[order[i]] = 4 * tet + corner;
+            }
+    }
+    return found;
 }
 
 bool tet_mesh::find_ring(unsigned tet, unsigned edge, std::size_t longest, edge_ring& ring) const {
@@ -121,14 +153,16 @@ void tet_mesh::fill(cavity const& hollow, unsigned apex) {
     }
 }
 
-void tet_mesh::keep_only(std::vector<bool> const& kept) {
+void tet_mesh::keep_only(std::vector<bool> const& kept, poller& poll) {
     auto const highest_node = [&](unsigned tet) {
         return *std::max_element(nodes(tet).begin(), nodes(tet).end());
     };
     std::vector<unsigned> next_number(points_.size() + 1), numbers(cells_.size(), no_index);
-    for (unsigned tet = 0; tet < tet_bound(); ++tet)
+    for (unsigned tet = 0; tet < tet_bound(); ++tet) {
+        poll.tick();
         if (kept[tet])
             ++next_number[highest_node(tet) + 1];
+    }
     std::partial_sum(next_number.begin(), next_number.end(), next_number.begin());
     for (unsigned tet = 0; tet < tet_bound(); ++tet)
         if (kept[tet])
@@ -139,6 +173,7 @@ void tet_mesh::keep_only(std::vector<bool> const& kept) {
     cells.resize(next_number.back());
     std::fill(tet_at_.begin(), tet_at_.end(), no_index);
     for (unsigned tet = 0; tet < tet_bound(); ++tet) {
+        poll.tick();
         if (!kept[tet])
             continue;
         cell& moved = cells[numbers[tet]] = cells_[tet];

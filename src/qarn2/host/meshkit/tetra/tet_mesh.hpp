@@ -1,6 +1,7 @@
 #pragma once
 
 #include <qarn2/host/meshkit/connectivity.hpp>
+#include <qarn2/host/meshkit/failure.hpp>
 #include <qarn2/host/meshkit/vec3.hpp>
 
 #include <vector>
@@ -27,6 +28,12 @@ inline bool has_node(tetrahedron const& nodes, unsigned node) {
 inline triangle face_of(tetrahedron const& nodes, unsigned corner) {
     auto const& corners = tet_face_corners[corner];
     return {nodes[corners[0]], nodes[corners[1]], nodes[corners[2]]};
+}
+
+/// The triangle turned so that its lowest node comes first: the same for the same face, facing the same way.
+inline triangle canonical(triangle const& nodes) {
+    auto const [a, b, c] = nodes;
+    return a < b && a < c ? nodes : b < c ? triangle{b, c, a} : triangle{c, a, b};
 }
 
 /// A set of small numbers that is emptied in constant time.
@@ -123,8 +130,13 @@ public:
     /// A tetrahedron that has both nodes, or `no_index`.
     unsigned find_edge(unsigned a, unsigned b);
 
-    /// The face that has these nodes and faces the same way, or `no_index`.
-    unsigned find_face(triangle const& wanted);
+    /// The face that has these nodes and faces the same way, or `no_index`. A guess that is that face is
+    /// returned at once.
+    unsigned find_face(triangle const& wanted, unsigned guess = no_index);
+
+    /// The same for each of several distinct triangles, by one pass over the mesh in place of a search for
+    /// each.
+    std::vector<unsigned> find_faces(std::vector<triangle> const& wanted, poller& poll) const;
 
     /// Collects the ring round edge `edge` of `tet_edges`. False for an edge on the boundary or a longer
     /// ring.
@@ -144,7 +156,7 @@ public:
 
     /// Removes the tetrahedra that are not marked, and numbers the others in the order of their nodes, which
     /// keeps neighbours close in memory.
-    void keep_only(std::vector<bool> const& kept);
+    void keep_only(std::vector<bool> const& kept, poller& poll);
 
 private:
     struct cell {
