@@ -28,6 +28,9 @@ public:
                 poller& poll);
 
     half_edge_mesh const& mesh() const { return mesh_; }
+
+    /// Splits fail once there would be more vertices than this.
+    unsigned most_vertices() const { return most_vertices_; }
     reference_surface const& surface() const { return *surface_; }
     size_field const& sizes() const { return *sizes_; }
     void tick() const { poll_->tick(); }

@@ -55,6 +55,7 @@ public:
     std::vector<unsigned> run() {
         for (feature_line const& line : fitted_.surface().lines)
             plan_cuts(line);
+        require(subdivision_fits(), too_many_elements);
         fitted_.make_delaunay(flips::within_facets);
         while (subdivide()) {
         }
@@ -108,6 +109,36 @@ private:
         auto const first = std::upper_bound(cuts.begin(), cuts.end(), std::min(start, end));
         auto const last = std::lower_bound(first, cuts.end(), std::max(start, end));
         return first == last ? no_index : fitted_.split_line_exactly(h, first[(last - first) / 2]);
+    }
+
+    /// Whether the vertices that subdividing will make stay within the fitted mesh's bounds, as found by
+    /// halving each fold as `subdivide` will, but without making anything. Only a clear excess counts, so
+    /// rounding cannot decide: it spares a long run that would fail anyway.
+    bool subdivision_fits() const {
+        constexpr double clear_excess = 1.01;
+        double const room = (fitted_.most_vertices() - mesh_.vertex_slots()) * clear_excess;
+        double made = 0;
+        for (std::vector<double> const& cuts : cuts_)
+            made += static_cast<double>(cuts.size());
+        for (unsigned const h : mesh_.edges()) {
+            fitted_.tick();
+            if (fitted_.facet_at(h) != fitted_.facet_at(mesh_.twin(h)))
+                made += halvings(mesh_.start(h), mesh_.end(h), fitted_.size(mesh_.from(h)),
+                                 fitted_.size(mesh_.to(h)), room - made);
+            if (made > room)
+                return false;
+        }
+        return true;
+    }
+
+    /// How many times a fold from a to b is halved, or more than `most` once that is clear.
+    double halvings(vec3 const& a, vec3 const& b, double size_a, double size_b, double most) const {
+        if (most < 0 || !(distance(a, b) / ((size_a + size_b) / 2) > longest_fold))
+            return 0;
+        vec3 const middle = between(a, b, 0.5);
+        double const size = fitted_.sizes().at(middle);
+        double const first = halvings(a, middle, size_a, size, most - 1);
+        return 1 + first + halvings(middle, b, size, size_b, most - 1 - first);
     }
 
     unsigned halve_long_fold(unsigned h) {
