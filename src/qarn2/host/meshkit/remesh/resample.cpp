@@ -122,7 +122,7 @@ private:
             made += static_cast<double>(cuts.size());
         for (unsigned const h : mesh_.edges()) {
             fitted_.tick();
-            if (fitted_.facet_at(h) != fitted_.facet_at(mesh_.twin(h)))
+            if (!mesh_.on_line(h) && fitted_.facet_at(h) != fitted_.facet_at(mesh_.twin(h)))
                 made += halvings(mesh_.start(h), mesh_.end(h), fitted_.size(mesh_.from(h)),
                                  fitted_.size(mesh_.to(h)), room - made);
             if (made > room)
