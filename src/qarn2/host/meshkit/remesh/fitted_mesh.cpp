@@ -323,6 +323,12 @@ void fitted_mesh::refresh_hosts() {
     stale_list_.clear();
 }
 
+void fitted_mesh::reserve(std::size_t vertices) {
+    // A split makes at most two triangles.
+    mesh_.reserve(mesh_.vertex_slots() + vertices, mesh_.triangle_slots() + 2 * vertices);
+    vertices_.reserve(mesh_.vertex_slots() + vertices);
+}
+
 std::vector<unsigned> fitted_mesh::compact() {
     refresh_stale_hosts();
     stale_.clear();

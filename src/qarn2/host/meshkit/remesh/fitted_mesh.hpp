@@ -86,6 +86,9 @@ public:
     /// made Delaunay in a batch, as they hardly bear on one another.
     bool last_collapse_was_quick() const { return last_edit_was_quick_; }
 
+    /// Makes room for this many more vertices, and the triangles that splits make with them.
+    void reserve(std::size_t vertices);
+
     /// Forgets dead vertices and triangles, as `half_edge_mesh::compact` does, and returns the same.
     std::vector<unsigned> compact();
 

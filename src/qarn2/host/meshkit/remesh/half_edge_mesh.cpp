@@ -126,6 +126,12 @@ void half_edge_mesh::link(unsigned h, unsigned twin, unsigned line) {
         }
 }
 
+void half_edge_mesh::reserve(std::size_t vertices, std::size_t triangles) {
+    vertices_.reserve(vertices);
+    half_edges_.reserve(3 * triangles);
+    hosts_.reserve(triangles);
+}
+
 unsigned half_edge_mesh::add_vertex(vec3 const& position) {
     vertices_.push_back({position});
     return vertex_slots() - 1;

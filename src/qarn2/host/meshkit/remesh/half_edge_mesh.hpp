@@ -102,6 +102,9 @@ public:
     /// Merges one end of an edge into the other.
     void collapse(unsigned h, unsigned removed);
 
+    /// Makes room for this many vertices and triangles in all, so that growing to them copies nothing.
+    void reserve(std::size_t vertices, std::size_t triangles);
+
     /// Renumbers the vertices and triangles that are left, keeping their order, and forgets the dead ones.
     /// Returns the new number of each old vertex, or `no_index`.
     std::vector<unsigned> compact();

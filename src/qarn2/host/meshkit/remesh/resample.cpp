@@ -55,7 +55,13 @@ public:
     std::vector<unsigned> run() {
         for (feature_line const& line : fitted_.surface().lines)
             plan_cuts(line);
-        require(subdivision_fits(), too_many_elements);
+        // Only a clear excess fails at once, so that rounding cannot decide; it spares a long run that
+        // would fail anyway. Making room for what the count foresees, and a little more, spares copying
+        // the mesh each time it outgrows its storage.
+        double const room = (fitted_.most_vertices() - mesh_.vertex_slots()) * 1.01;
+        double const made = vertices_to_make(room);
+        require(made <= room, too_many_elements);
+        fitted_.reserve(static_cast<std::size_t>(made * 1.05));
         fitted_.make_delaunay(flips::within_facets);
         while (subdivide()) {
         }
@@ -111,12 +117,9 @@ private:
         return first == last ? no_index : fitted_.split_line_exactly(h, first[(last - first) / 2]);
     }
 
-    /// Whether the vertices that subdividing will make stay within the fitted mesh's bounds, as found by
-    /// halving each fold as `subdivide` will, but without making anything. Only a clear excess counts, so
-    /// rounding cannot decide: it spares a long run that would fail anyway.
-    bool subdivision_fits() const {
-        constexpr double clear_excess = 1.01;
-        double const room = (fitted_.most_vertices() - mesh_.vertex_slots()) * clear_excess;
+    /// How many vertices subdividing will make, as found by halving each fold as `subdivide` will, but
+    /// without making anything; or more than `most` once that is clear.
+    double vertices_to_make(double most) const {
         double made = 0;
         for (std::vector<double> const& cuts : cuts_)
             made += static_cast<double>(cuts.size());
@@ -124,11 +127,11 @@ private:
             fitted_.tick();
             if (!mesh_.on_line(h) && fitted_.facet_at(h) != fitted_.facet_at(mesh_.twin(h)))
                 made += halvings(mesh_.start(h), mesh_.end(h), fitted_.size(mesh_.from(h)),
-                                 fitted_.size(mesh_.to(h)), room - made);
-            if (made > room)
-                return false;
+                                 fitted_.size(mesh_.to(h)), most - made);
+            if (made > most)
+                break;
         }
-        return true;
+        return made;
     }
 
     /// How many times a fold from a to b is halved, or more than `most` once that is clear.
