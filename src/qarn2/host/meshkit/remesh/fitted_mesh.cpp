@@ -38,12 +38,18 @@ bool violates_delaunay(half_edge_mesh const& mesh, unsigned h) {
     return cos_c * sin_d + sin_c * cos_d < -1e-5 * (sin_c * sin_d + std::abs(cos_c * sin_d));
 }
 
+std::size_t spare_vertices(half_edge_mesh const& mesh) { return mesh.vertex_slots() / 64 + 1024; }
+
 } // namespace
 
 fitted_mesh::fitted_mesh(reference_surface const& surface, size_field const& sizes, unsigned most_vertices,
                          poller& poll)
-    : surface_(&surface), sizes_(&sizes), poll_(&poll), most_vertices_(most_vertices), mesh_(surface.mesh),
-      vertices_(mesh_.vertex_slots()) {
+    : surface_(&surface), sizes_(&sizes), poll_(&poll), most_vertices_(most_vertices),
+      mesh_(surface.mesh, spare_vertices(surface.mesh), 2 * spare_vertices(surface.mesh)) {
+    // Resampling a fine input mostly only takes vertices away, so a little room spares copying the whole
+    // mesh for the few that it makes.
+    vertices_.reserve(mesh_.vertex_slots() + spare_vertices(surface.mesh));
+    vertices_.resize(mesh_.vertex_slots());
     for (feature_line const& line : surface.lines)
         for (std::size_t i = 1; i + 1 < line.vertices.size(); ++i)
             vertices_[line.vertices[i]] = {role::on_line, no_index, line.arcs[i]};

@@ -24,6 +24,14 @@ half_edge_mesh::half_edge_mesh(std::vector<vec3> const& points, std::vector<tria
     separate_fans(poll);
 }
 
+half_edge_mesh::half_edge_mesh(half_edge_mesh const& other, std::size_t more_vertices,
+                               std::size_t more_triangles) {
+    reserve(other.vertex_slots() + more_vertices, other.triangle_slots() + more_triangles);
+    vertices_.assign(other.vertices_.begin(), other.vertices_.end());
+    half_edges_.assign(other.half_edges_.begin(), other.half_edges_.end());
+    hosts_.assign(other.hosts_.begin(), other.hosts_.end());
+}
+
 void half_edge_mesh::match_twins(poller* poll) {
     // The half-edges that leave each point, grouped by a counting sort: the twin of one from a to b leaves b.
     std::vector<unsigned> first(vertex_slots() + 1);

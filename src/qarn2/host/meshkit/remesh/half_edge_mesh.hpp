@@ -21,6 +21,10 @@ public:
     half_edge_mesh(std::vector<vec3> const& points, std::vector<triangle> const& triangles,
                    poller* poll = nullptr);
 
+    /// A copy with room for this many more vertices and triangles, so that it can grow a little without
+    /// being copied again.
+    half_edge_mesh(half_edge_mesh const& other, std::size_t more_vertices, std::size_t more_triangles);
+
     unsigned vertex_slots() const { return static_cast<unsigned>(vertices_.size()); }
     unsigned triangle_slots() const { return static_cast<unsigned>(hosts_.size()); }
     unsigned half_edge_slots() const { return 3 * triangle_slots(); }
