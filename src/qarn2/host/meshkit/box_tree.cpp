@@ -1,5 +1,6 @@
 #include <qarn2/host/meshkit/box_tree.hpp>
 
+#include <cmath>
 #include <cstdint>
 
 namespace meshkit::detail {
@@ -57,20 +58,61 @@ std::vector<unsigned> in_morton_order(std::vector<box_tree::bounds> const& items
     return order;
 }
 
+float rounded_down(double x) {
+    auto const near = static_cast<float>(x);
+    return near > x ? std::nextafter(near, -std::numeric_limits<float>::infinity()) : near;
+}
+
+float rounded_up(double x) {
+    auto const near = static_cast<float>(x);
+    return near < x ? std::nextafter(near, std::numeric_limits<float>::infinity()) : near;
+}
+
+/// How many nodes `build` makes for this many items. The groups of one depth hold only two counts, n and
+/// n + 1, so it is enough to follow how many groups hold each.
+std::size_t node_count(unsigned count, unsigned leaf_size) {
+    std::size_t nodes = 0;
+    std::pair<unsigned, std::size_t> smaller{count, 1}, larger{count + 1, 0};
+    while (smaller.second + larger.second > 0) {
+        nodes += smaller.second + larger.second;
+        std::pair<unsigned, std::size_t> next_smaller{smaller.first / 2, 0},
+            next_larger{smaller.first / 2 + 1, 0};
+        for (auto const& [n, groups] : {smaller, larger})
+            if (n > leaf_size)
+                for (unsigned const half : {n / 2, n - n / 2})
+                    (half == next_smaller.first ? next_smaller : next_larger).second += groups;
+        smaller = next_smaller;
+        larger = next_larger;
+    }
+    return nodes;
+}
+
+constexpr unsigned leaf_size = 6;
+
 } // namespace
+
+box_tree::narrow_bounds::narrow_bounds() : narrow_bounds(bounds{}) {}
+
+box_tree::narrow_bounds::narrow_bounds(bounds const& wide)
+    : low{rounded_down(wide.box.low.x), rounded_down(wide.box.low.y), rounded_down(wide.box.low.z)},
+      high{rounded_up(wide.box.high.x), rounded_up(wide.box.high.y), rounded_up(wide.box.high.z)},
+      weight(rounded_down(wide.weight)) {}
+
+box_tree::bounds box_tree::narrow_bounds::widened() const {
+    return {{{low[0], low[1], low[2]}, {high[0], high[1], high[2]}}, weight};
+}
 
 box_tree::box_tree(std::vector<bounds> const& items, poller* poll) {
     if (items.empty())
         return;
     order_ = in_morton_order(items, poll);
-    nodes_.reserve(items.size() / 3 + 1);
+    nodes_.reserve(node_count(static_cast<unsigned>(items.size()), leaf_size));
     nodes_.emplace_back();
     build(0, 0, static_cast<unsigned>(items.size()), items, poll);
 }
 
 void box_tree::build(unsigned index, unsigned first, unsigned count, std::vector<bounds> const& items,
                      poller* poll) {
-    constexpr unsigned leaf_size = 6;
     if (count <= leaf_size) {
         if (poll)
             poll->tick();
@@ -80,18 +122,20 @@ void box_tree::build(unsigned index, unsigned first, unsigned count, std::vector
             all.box.add(items[order_[i]].box.high);
             all.weight = std::min(all.weight, items[order_[i]].weight);
         }
-        nodes_[index] = {all, first, count};
+        nodes_[index] = {narrow_bounds(all), first, count};
         return;
     }
     auto const children = static_cast<unsigned>(nodes_.size());
     nodes_.resize(children + 2);
     build(children, first, count / 2, items, poll);
     build(children + 1, first + count / 2, count - count / 2, items, poll);
-    // A group's bounds are those of its two halves together.
-    bounds all = nodes_[children].all;
-    bounds const& second = nodes_[children + 1].all;
-    all.box.add(second.box.low);
-    all.box.add(second.box.high);
+    // A group's bounds are those of its two halves together, which are already rounded outwards.
+    narrow_bounds all = nodes_[children].all;
+    narrow_bounds const& second = nodes_[children + 1].all;
+    for (int axis = 0; axis < 3; ++axis) {
+        all.low[axis] = std::min(all.low[axis], second.low[axis]);
+        all.high[axis] = std::max(all.high[axis], second.high[axis]);
+    }
     all.weight = std::min(all.weight, second.weight);
     nodes_[index] = {all, children, 0};
 }

@@ -21,14 +21,25 @@ public:
     /// item within those bounds.
     template <class LowerBound, class Value>
     double minimum(double limit, LowerBound const& lower_bound, Value const& value) const {
-        if (!nodes_.empty() && lower_bound(nodes_[0].all) < limit)
+        if (!nodes_.empty() && lower_bound(nodes_[0].all.widened()) < limit)
             descend(nodes_[0], limit, lower_bound, value);
         return limit;
     }
 
 private:
+    /// Bounds in single precision, rounded outwards, so that they still hold what they held. Large trees
+    /// are read far more often than they are built, and half the bytes are read twice as fast.
+    struct narrow_bounds {
+        float low[3], high[3];
+        float weight;
+
+        narrow_bounds();
+        explicit narrow_bounds(bounds const& wide);
+        bounds widened() const;
+    };
+
     struct node {
-        bounds all;
+        narrow_bounds all;
         unsigned first = 0; ///< of a leaf's places in `order_`, or of the two children
         unsigned count = 0; ///< of a leaf's items; 0 for a node with children
     };
@@ -42,7 +53,8 @@ private:
             best = std::min(best, value(order_[at.first + i]));
         if (at.count > 0)
             return;
-        double const bound[2] = {lower_bound(nodes_[at.first].all), lower_bound(nodes_[at.first + 1].all)};
+        double const bound[2] = {lower_bound(nodes_[at.first].all.widened()),
+                                 lower_bound(nodes_[at.first + 1].all.widened())};
         unsigned const nearer = bound[1] < bound[0];
         for (unsigned const child : {nearer, 1 - nearer})
             if (bound[child] < best)

@@ -38,7 +38,9 @@ bool violates_delaunay(half_edge_mesh const& mesh, unsigned h) {
     return cos_c * sin_d + sin_c * cos_d < -1e-5 * (sin_c * sin_d + std::abs(cos_c * sin_d));
 }
 
-std::size_t spare_vertices(half_edge_mesh const& mesh) { return mesh.vertex_slots() / 64 + 1024; }
+std::size_t spare_vertices(half_edge_mesh const& mesh) {
+    return mesh.vertex_slots() / 64 + 1024;
+}
 
 } // namespace
 
