@@ -45,25 +45,35 @@ void install(data_type& data, new_mesh const& mesh, partition const& patches, cl
             output_patches};
 }
 
+void forget_geometry(clean_input& input) {
+    std::vector<vec3>().swap(input.points);
+    std::vector<triangle>().swap(input.triangles);
+}
+
 void run(settings_type const& settings, data_type& data) {
     poller poll(settings.interrupt);
     poll.reach(0);
     check(settings, data);
-    clean_input const input = clean(data, settings.coincidence_tolerance, poll);
+    clean_input input = clean(data, settings.coincidence_tolerance, poll);
     size_rules const sizes = rules_for(settings, input);
+    std::size_t const input_points = input.points.size();
     // The margin keeps rounding from deciding about a fold of just the patch angle.
     feature_rules features{settings.patch_angle * degree + 1e-6, sizes.target};
     reference_surface surface = find_features(input, features, poll);
     require(self_intersections(input.points, input.triangles, poll, 1).empty(), self_intersection);
+    // The reference surface holds the input's geometry from here on; a fine input need not be kept twice.
+    forget_geometry(input);
 
     poll.reach(0.1);
-    auto mesh = mesh_by_trials(input, surface, sizes, settings.optimize, poll);
+    auto mesh = mesh_by_trials(input_points, surface, sizes, settings.optimize, poll);
     if (!mesh) {
         // Triangles that lie in the input's facets cannot cross, however thin a curved wall is.
         poll.reach(0.6);
         features.keep_all_bends = true;
+        input = clean(data, settings.coincidence_tolerance, poll);
         surface = find_features(input, features, poll);
-        mesh = mesh_by_trials(input, surface, sizes, settings.optimize, poll);
+        forget_geometry(input);
+        mesh = mesh_by_trials(input_points, surface, sizes, settings.optimize, poll);
     }
     require(mesh.has_value(), meshing_failed);
     poll.reach(1);

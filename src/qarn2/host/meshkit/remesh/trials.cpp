@@ -30,11 +30,14 @@ unsigned vertex_budget(half_edge_mesh const& input, double target) {
                                  std::min(2 * most_vertices, 8 * expected + spare_vertices));
 }
 
-new_mesh number(half_edge_mesh const& mesh, clean_input const& input) {
-    new_mesh result{input.points, {}, {}};
+/// A vertex that is still an input point has not moved, so it still has that point's position.
+new_mesh number(half_edge_mesh const& mesh, std::size_t input_points) {
+    new_mesh result{std::vector<vec3>(input_points), {}, {}};
     std::vector<unsigned> nodes(mesh.vertex_slots());
     for (unsigned v = 0; v < mesh.vertex_slots(); ++v) {
         nodes[v] = mesh.node(v);
+        if (mesh.has_vertex(v) && nodes[v] != no_index)
+            result.points[nodes[v]] = mesh.position(v);
         if (mesh.has_vertex(v) && nodes[v] == no_index) {
             nodes[v] = static_cast<unsigned>(result.points.size());
             result.points.push_back(mesh.position(v));
@@ -76,7 +79,7 @@ std::vector<size_source> repairs(new_mesh const& mesh, size_field const& sizes, 
 
 } // namespace
 
-std::optional<new_mesh> mesh_by_trials(clean_input const& input, reference_surface const& surface,
+std::optional<new_mesh> mesh_by_trials(std::size_t input_points, reference_surface const& surface,
                                        size_rules const& rules, bool optimise, poller& poll) {
     unsigned const budget = vertex_budget(surface.mesh, rules.target);
     proximity_sizer const proximity(surface, poll);
@@ -95,7 +98,7 @@ std::optional<new_mesh> mesh_by_trials(clean_input const& input, reference_surfa
         if (optimise)
             optimise_angles(fitted);
 
-        new_mesh result = number(fitted.mesh(), input);
+        new_mesh result = number(fitted.mesh(), input_points);
         if (distorts_shell(fitted.mesh(), result.triangles.size(), surface.mesh))
             break;
         auto const demands = repairs(result, sizes, poll);

@@ -9,7 +9,8 @@
 
 namespace meshkit::detail::remesh {
 
-/// A finished mesh, in the units of the cleaned input, whose points come first under their own numbers.
+/// A finished mesh, in the units of the cleaned input, whose points come first under their own numbers. Of
+/// those, only the ones that its triangles use are set.
 struct new_mesh {
     std::vector<vec3> points;
     std::vector<triangle> triangles;
@@ -20,8 +21,9 @@ struct new_mesh {
 /// it.
 ///
 /// Some needs show only in a mesh, such as thin walls and triangles that cross, so the mesh is made anew with
-/// smaller sizes there until it is valid. Gives nothing where that seems hopeless.
-std::optional<new_mesh> mesh_by_trials(clean_input const& input, reference_surface const& surface,
+/// smaller sizes there until it is valid. Gives nothing where that seems hopeless. The surface is all that
+/// it needs of the input, apart from how many points that had.
+std::optional<new_mesh> mesh_by_trials(std::size_t input_points, reference_surface const& surface,
                                        size_rules const& rules, bool optimise, poller& poll);
 
 } // namespace meshkit::detail::remesh
