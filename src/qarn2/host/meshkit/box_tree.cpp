@@ -24,8 +24,10 @@ std::vector<unsigned> in_morton_order(std::vector<box_tree::bounds> const& items
             poll->tick();
     };
     box3 all;
-    for (auto const& item : items)
+    for (auto const& item : items) {
+        tick();
         all.add(item.box.centre());
+    }
     vec3 const extent = all.extent();
     double const side = std::max({extent.x, extent.y, extent.z});
     double const scale = side > 0 && std::isfinite(side) ? ((1 << 21) - 1) / side : 0;

@@ -44,10 +44,13 @@ public:
     dense2D column_view(std::size_t first, std::size_t count) const { return view(0, rows_, first, count); }
 
     dense2D copy() const {
-        dense2D result(rows_, cols_);
+        if (stride_ == rows_)
+            return {rows_, std::vector<T>(data(), data() + rows_ * cols_)};
+        std::vector<T> values;
+        values.reserve(rows_ * cols_);
         for (std::size_t col = 0; col < cols_; ++col)
-            std::copy_n(data() + col * stride_, rows_, result.data() + col * rows_);
-        return result;
+            values.insert(values.end(), data() + col * stride_, data() + col * stride_ + rows_);
+        return {rows_, std::move(values)};
     }
 
 private:

@@ -309,6 +309,7 @@ triangle_tree::triangle_tree(std::vector<triangle> const& triangles, std::vector
     auto const member_of = [&](unsigned t) { return member{small_box(box_of(t), origin), triangles[t], t}; };
     // Runs that are compact keep their members in front, in their order. The others' members go to the back.
     members_.resize(count);
+    poll.ask();
     std::vector<unit> units;
     unsigned kept = 0, single = count;
     for (unsigned first = 0; first < count; first += leaf_size) {
@@ -362,7 +363,10 @@ void triangle_tree::order(std::vector<unit>& units, unsigned first, unsigned cou
         poll.tick();
         centres.add(bounds(u).centre());
     });
-    std::for_each(begin, end, [&](unit& u) { u.place = place_on_curve(bounds(u).centre(), centres); });
+    std::for_each(begin, end, [&](unit& u) {
+        poll.tick();
+        u.place = place_on_curve(bounds(u).centre(), centres);
+    });
     unsigned single = none;
     std::for_each(begin, end, [&](unit const& u) {
         if (u.count == 1)
@@ -378,6 +382,7 @@ void triangle_tree::order(std::vector<unit>& units, unsigned first, unsigned cou
         constexpr std::uint64_t digit = (1 << bits) - 1;
         std::vector<unsigned> counts(passes << bits);
         std::for_each(begin, end, [&](unit const& u) {
+            poll.tick();
             for (int pass = 0; pass < passes; ++pass)
                 ++counts[pass << bits | (u.place >> (bits * pass) & digit)];
         });
@@ -390,14 +395,18 @@ void triangle_tree::order(std::vector<unit>& units, unsigned first, unsigned cou
                 continue; // all have this digit
             for (unsigned b = 0, sum = 0; b < 1 << bits; ++b)
                 sum += std::exchange(bucket[b], sum);
-            std::for_each(from, from + count,
-                          [&](unit const& u) { to[bucket[u.place >> (bits * pass) & digit]++] = u; });
+            std::for_each(from, from + count, [&](unit const& u) {
+                poll.tick();
+                to[bucket[u.place >> (bits * pass) & digit]++] = u;
+            });
             std::swap(from, to);
         }
         if (from != begin)
             std::copy(from, from + count, begin);
         auto const grouped = std::stable_partition(begin, end, [](unit const& u) { return u.group == none; });
+        poll.ask();
         std::stable_sort(grouped, end, [](unit const& a, unit const& b) { return a.group < b.group; });
+        poll.ask();
     }
     if (single == none)
         return;
@@ -718,6 +727,7 @@ private:
         }
         std::vector<unsigned> star;
         for (unsigned node = 0; node < points_.size(); ++node) {
+            poll_.tick();
             if (plain_[node])
                 continue;
             star.assign(round.triangles.begin() + round.first[node],

@@ -54,6 +54,7 @@ void run(settings_type const& settings, data_type& data) {
     poller poll(settings.interrupt);
     poll.reach(0);
     check(settings, data);
+    poll.ask();
     clean_input input = clean(data, settings.coincidence_tolerance, poll);
     size_rules const sizes = rules_for(settings, input);
     std::size_t const input_points = input.points.size();

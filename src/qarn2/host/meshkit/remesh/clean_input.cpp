@@ -62,7 +62,9 @@ void weld(clean_input& input, data_type const& data, double tolerance, poller& p
     for (triangle& corners : input.triangles)
         for (unsigned& node : corners)
             node = node_for[node];
+    poll.ask();
     drop_collapsed_triangles(input);
+    poll.ask();
 
     input.hard_nodes.resize(input.points.size());
     for (unsigned const node : data.hard_nodes)
@@ -179,12 +181,18 @@ private:
 } // namespace
 
 clean_input clean(data_type const& data, double coincidence_tolerance, poller& poll) {
+    // Each step passes over the whole input once, which for a large one is as long as the host should wait.
     clean_input input;
     input.points = to_points(data.positions);
+    poll.ask();
     input.triangles = to_elements<3>(data.triangles);
+    poll.ask();
     input.sources.resize(input.triangles.size());
     std::iota(input.sources.begin(), input.sources.end(), 0u);
-    set_scale(input, unit_of_length(data.positions, data.triangles, 3));
+    double const unit = unit_of_length(data.positions, data.triangles, 3);
+    poll.ask();
+    set_scale(input, unit);
+    poll.ask();
     weld(input, data, std::max(coincidence_tolerance / input.scale, 4 * input.noise), poll);
     cap_remover(input, input.noise, poll).run();
     require(!input.triangles.empty(), unfit_surface);

@@ -47,7 +47,7 @@ std::size_t spare_vertices(half_edge_mesh const& mesh) {
 fitted_mesh::fitted_mesh(reference_surface const& surface, size_field const& sizes, unsigned most_vertices,
                          poller& poll)
     : surface_(&surface), sizes_(&sizes), poll_(&poll), most_vertices_(most_vertices),
-      mesh_(surface.mesh, spare_vertices(surface.mesh), 2 * spare_vertices(surface.mesh)) {
+      mesh_(surface.mesh, spare_vertices(surface.mesh), 2 * spare_vertices(surface.mesh), &poll) {
     // Resampling a fine input mostly only takes vertices away, so a little room spares copying the whole
     // mesh for the few that it makes.
     vertices_.reserve(mesh_.vertex_slots() + spare_vertices(surface.mesh));
@@ -340,11 +340,13 @@ void fitted_mesh::reserve(std::size_t vertices) {
 std::vector<unsigned> fitted_mesh::compact() {
     refresh_stale_hosts();
     stale_.clear();
-    std::vector<unsigned> number = mesh_.compact();
+    std::vector<unsigned> number = mesh_.compact(poll_);
     std::vector<vertex> kept(mesh_.vertex_slots());
-    for (unsigned v = 0; v < number.size(); ++v)
+    for (unsigned v = 0; v < number.size(); ++v) {
+        tick();
         if (number[v] != no_index)
             kept[number[v]] = vertices_[v];
+    }
     vertices_ = std::move(kept);
     return number;
 }

@@ -4,6 +4,20 @@
 #include <numeric>
 
 namespace meshkit::detail::remesh {
+namespace {
+
+/// Copies a piece at a time, so that a large mesh is copied without keeping the host waiting.
+template <class T>
+void append(std::vector<T>& to, std::vector<T> const& from, poller* poll) {
+    constexpr std::size_t piece = 1 << 16;
+    for (std::size_t first = 0; first < from.size(); first += piece) {
+        if (poll)
+            poll->ask();
+        to.insert(to.end(), from.begin() + first, from.begin() + std::min(from.size(), first + piece));
+    }
+}
+
+} // namespace
 
 half_edge_mesh::half_edge_mesh(std::vector<vec3> const& points, std::vector<triangle> const& triangles,
                                poller* poll) {
@@ -25,28 +39,35 @@ half_edge_mesh::half_edge_mesh(std::vector<vec3> const& points, std::vector<tria
 }
 
 half_edge_mesh::half_edge_mesh(half_edge_mesh const& other, std::size_t more_vertices,
-                               std::size_t more_triangles) {
+                               std::size_t more_triangles, poller* poll) {
     reserve(other.vertex_slots() + more_vertices, other.triangle_slots() + more_triangles);
-    vertices_.assign(other.vertices_.begin(), other.vertices_.end());
-    half_edges_.assign(other.half_edges_.begin(), other.half_edges_.end());
-    hosts_.assign(other.hosts_.begin(), other.hosts_.end());
+    append(vertices_, other.vertices_, poll);
+    append(half_edges_, other.half_edges_, poll);
+    append(hosts_, other.hosts_, poll);
 }
 
 void half_edge_mesh::match_twins(poller* poll) {
     // The half-edges that leave each point, grouped by a counting sort: the twin of one from a to b leaves b.
+    auto const tick = [&] {
+        if (poll)
+            poll->tick();
+    };
     std::vector<unsigned> first(vertex_slots() + 1);
-    for (half_edge const& h : half_edges_)
+    for (half_edge const& h : half_edges_) {
+        tick();
         ++first[h.from + 1];
+    }
     std::partial_sum(first.begin(), first.end(), first.begin());
     // Each with its far end beside it, so that the searches below read memory in order.
     std::vector<std::pair<unsigned, unsigned>> leaving(half_edge_slots());
     std::vector<unsigned> next_place(first.begin(), first.end() - 1);
-    for (unsigned h = 0; h < half_edge_slots(); ++h)
+    for (unsigned h = 0; h < half_edge_slots(); ++h) {
+        tick();
         leaving[next_place[from(h)]++] = {to(h), h};
+    }
 
     for (unsigned h = 0; h < half_edge_slots(); ++h) {
-        if (poll)
-            poll->tick();
+        tick();
         unsigned const a = from(h), b = to(h);
         unsigned ahead = 0;
         for (unsigned i = first[a]; i < first[a + 1]; ++i)
@@ -248,27 +269,38 @@ void half_edge_mesh::collapse(unsigned h, unsigned removed) {
         close_up(g);
 }
 
-std::vector<unsigned> half_edge_mesh::compact() {
+std::vector<unsigned> half_edge_mesh::compact(poller* poll) {
+    auto const tick = [&] {
+        if (poll)
+            poll->tick();
+    };
     std::vector<unsigned> vertex_number(vertex_slots(), no_index),
         triangle_number(triangle_slots(), no_index);
     unsigned vertex_count = 0, triangle_count = 0;
-    for (unsigned v = 0; v < vertex_slots(); ++v)
+    for (unsigned v = 0; v < vertex_slots(); ++v) {
+        tick();
         if (has_vertex(v))
             vertex_number[v] = vertex_count++;
-    for (unsigned t = 0; t < triangle_slots(); ++t)
+    }
+    for (unsigned t = 0; t < triangle_slots(); ++t) {
+        tick();
         if (has_triangle(t))
             triangle_number[t] = triangle_count++;
+    }
     auto const renumber = [&](unsigned h) {
         return h == no_index ? no_index : 3 * triangle_number[triangle_of(h)] + h % 3;
     };
 
     std::vector<vertex> vertices(vertex_count);
-    for (unsigned v = 0; v < vertex_slots(); ++v)
+    for (unsigned v = 0; v < vertex_slots(); ++v) {
+        tick();
         if (vertex_number[v] != no_index)
             vertices[vertex_number[v]] = {position(v), renumber(vertices_[v].leaving), node(v)};
+    }
     std::vector<half_edge> half_edges(3 * std::size_t{triangle_count});
     std::vector<unsigned> hosts(triangle_count);
     for (unsigned t = 0; t < triangle_slots(); ++t) {
+        tick();
         if (triangle_number[t] == no_index)
             continue;
         hosts[triangle_number[t]] = host(t);

@@ -23,7 +23,8 @@ public:
 
     /// A copy with room for this many more vertices and triangles, so that it can grow a little without
     /// being copied again.
-    half_edge_mesh(half_edge_mesh const& other, std::size_t more_vertices, std::size_t more_triangles);
+    half_edge_mesh(half_edge_mesh const& other, std::size_t more_vertices, std::size_t more_triangles,
+                   poller* poll = nullptr);
 
     unsigned vertex_slots() const { return static_cast<unsigned>(vertices_.size()); }
     unsigned triangle_slots() const { return static_cast<unsigned>(hosts_.size()); }
@@ -111,7 +112,7 @@ public:
 
     /// Renumbers the vertices and triangles that are left, keeping their order, and forgets the dead ones.
     /// Returns the new number of each old vertex, or `no_index`.
-    std::vector<unsigned> compact();
+    std::vector<unsigned> compact(poller* poll = nullptr);
 
 private:
     struct vertex {

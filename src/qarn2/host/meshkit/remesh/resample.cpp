@@ -100,6 +100,7 @@ private:
     bool subdivide() {
         bool changed = false;
         for (unsigned const h : mesh_.edges()) {
+            fitted_.tick();
             unsigned const v = mesh_.on_line(h) ? make_middle_cut(h) : halve_long_fold(h);
             if (v == no_index)
                 continue;
@@ -210,17 +211,21 @@ private:
 
     unsigned collapse_below(double limit) {
         unsigned count = 0;
-        for (unsigned const h : mesh_.edges())
+        for (unsigned const h : mesh_.edges()) {
+            fitted_.tick();
             if (fitted_.relative_length(h) < limit)
                 count += remove(mesh_.from(h), h) || remove(mesh_.to(h), h);
+        }
         return count;
     }
 
     unsigned remove_surplus() {
         unsigned count = 0;
-        for (unsigned const h : mesh_.edges())
+        for (unsigned const h : mesh_.edges()) {
+            fitted_.tick();
             if (mesh_.on_line(h))
                 count += remove(mesh_.from(h), h) || remove(mesh_.to(h), h);
+        }
         return count;
     }
 

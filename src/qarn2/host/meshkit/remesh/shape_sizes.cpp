@@ -161,16 +161,20 @@ class shape_sizer {
 public:
     shape_sizer(reference_surface const& surface, size_rules const& rules, poller& poll)
         : surface_(surface), mesh_(surface.mesh), rules_(rules), poll_(poll), samples_(rules.target) {
-        for (unsigned v = 0; v < mesh_.vertex_slots(); ++v)
+        for (unsigned v = 0; v < mesh_.vertex_slots(); ++v) {
+            poll_.tick();
             like_tip_.push_back(is_like_tip(v));
+        }
     }
 
     std::vector<size_source> run() {
         for (feature_line const& line : surface_.lines)
             size_line(line);
-        for (unsigned const h : mesh_.edges())
+        for (unsigned const h : mesh_.edges()) {
+            poll_.tick();
             if (surface_.is_smooth_fold(h))
                 size_fold(h);
+        }
         samples_.for_each(
             [&](vec3 const& centre, double radius, double size) { demand(centre, radius, size); });
         return std::move(sources_);

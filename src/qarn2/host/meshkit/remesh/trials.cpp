@@ -23,8 +23,8 @@ constexpr int most_repairs = 3;
 /// With more of its triangles at fault than this fraction, a mesh has a fault that no local repair mends.
 constexpr double widespread = 0.02;
 
-unsigned vertex_budget(half_edge_mesh const& input, double target) {
-    double const expected = input.area() / (equilateral_height * target * target);
+unsigned vertex_budget(half_edge_mesh const& input, double area, double target) {
+    double const expected = area / (equilateral_height * target * target);
     require(expected < most_vertices, too_many_elements);
     return static_cast<unsigned>(input.vertex_slots() +
                                  std::min(2 * most_vertices, 8 * expected + spare_vertices));
@@ -53,9 +53,9 @@ new_mesh number(half_edge_mesh const& mesh, std::size_t input_points) {
 }
 
 /// In a shell much thinner than its elements, even the slight sag of a triangle counts against the volume.
-bool distorts_shell(half_edge_mesh const& mesh, std::size_t triangle_count, half_edge_mesh const& input) {
+/// The volume and the area are those of the input.
+bool distorts_shell(half_edge_mesh const& mesh, std::size_t triangle_count, double volume, double area) {
     constexpr double tolerated = 0.015;
-    double const volume = input.enclosed_volume(), area = input.area();
     double const thickness = 2 * std::abs(volume) / area;
     return thickness * thickness < area / triangle_count / 2 &&
            std::abs(mesh.enclosed_volume() - volume) > tolerated * std::abs(volume);
@@ -81,7 +81,12 @@ std::vector<size_source> repairs(new_mesh const& mesh, size_field const& sizes, 
 
 std::optional<new_mesh> mesh_by_trials(std::size_t input_points, reference_surface const& surface,
                                        size_rules const& rules, bool optimise, poller& poll) {
-    unsigned const budget = vertex_budget(surface.mesh, rules.target);
+    // Each of these passes once over a large input, as long as the host should wait.
+    double const area = surface.mesh.area();
+    poll.ask();
+    double const volume = surface.mesh.enclosed_volume();
+    poll.ask();
+    unsigned const budget = vertex_budget(surface.mesh, area, rules.target);
     proximity_sizer const proximity(surface, poll);
     size_field sizes(rules);
     sizes.add(shape_sizes(surface, rules, poll));
@@ -99,7 +104,7 @@ std::optional<new_mesh> mesh_by_trials(std::size_t input_points, reference_surfa
             optimise_angles(fitted);
 
         new_mesh result = number(fitted.mesh(), input_points);
-        if (distorts_shell(fitted.mesh(), result.triangles.size(), surface.mesh))
+        if (distorts_shell(fitted.mesh(), result.triangles.size(), volume, area))
             break;
         auto const demands = repairs(result, sizes, poll);
         if (demands.empty())

@@ -289,10 +289,12 @@ std::vector<unsigned> used_nodes(dense2D<unsigned> const& elements, std::size_t 
     return nodes;
 }
 
-void renumber(dense2D<unsigned>& elements, dense1D<unsigned> const& indices) {
-    for (std::size_t e = 0; e < elements.cols(); ++e)
+void renumber(dense2D<unsigned>& elements, dense1D<unsigned> const& indices, detail::poller& poll) {
+    for (std::size_t e = 0; e < elements.cols(); ++e) {
+        poll.tick();
         for (std::size_t row = 0; row < elements.rows(); ++row)
             elements(row, e) = indices[elements(row, e)];
+    }
 }
 
 /// The tool's result, or `tool_failed` where the interrupt handler stopped it.
@@ -333,7 +335,7 @@ int merge(dense2D<double> const& positions, dense2D<unsigned> elements, dense1D<
         } else {
             merge_in_grid(positions, nodes, tolerance, stand_ins, poll);
         }
-        renumber(elements, stand_ins);
+        renumber(elements, stand_ins, poll);
         indices = stand_ins;
         return tool_done;
     });
@@ -349,14 +351,17 @@ int simplify(dense2D<double>& positions, dense2D<unsigned>& elements, dense1D<un
         dense2D<double> kept(3, nodes.size());
         dense1D<unsigned> numbers(positions.cols(), no_index);
         for (unsigned i = 0; i < nodes.size(); ++i) {
+            poll.tick();
             numbers[nodes[i]] = i;
             detail::set_position(kept, i, detail::position_of(positions, nodes[i]));
         }
         std::vector<unsigned> corners;
         corners.reserve(elements.rows() * elements.cols());
-        for (std::size_t e = 0; e < elements.cols(); ++e)
+        for (std::size_t e = 0; e < elements.cols(); ++e) {
+            poll.tick();
             for (std::size_t row = 0; row < elements.rows(); ++row)
                 corners.push_back(numbers[elements(row, e)]);
+        }
         elements = {elements.rows(), std::move(corners)};
         positions = kept;
         indices = numbers;
