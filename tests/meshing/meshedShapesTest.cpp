@@ -256,6 +256,62 @@ TEST(MeshResultChecker, NoticesEachKindOfDamage) {
     }
 }
 
+/// The distance from a point to a triangle, in extended precision: a facet far longer than it is wide has a
+/// normal that double precision knows only to the ratio of the two.
+long double distanceToFacet(std::array<Vector3_T<Numeric>, 3> const& corners,
+                            Vector3_T<Numeric> const& point) {
+    using Extended = std::array<long double, 3>;
+    auto const extended = [](Vector3_T<Numeric> const& v) {
+        return Extended{v.coord(0), v.coord(1), v.coord(2)};
+    };
+    auto const minus = [](Extended const& a, Extended const& b) {
+        return Extended{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    };
+    auto const dot = [](Extended const& a, Extended const& b) {
+        return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    };
+    auto const cross = [](Extended const& a, Extended const& b) {
+        return Extended{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    };
+    Extended const p = extended(point),
+                   t[3] = {extended(corners[0]), extended(corners[1]), extended(corners[2])};
+    Extended const normal = cross(minus(t[1], t[0]), minus(t[2], t[0]));
+    bool inside = true;
+    long double toSides = std::numeric_limits<long double>::infinity();
+    for (int k = 0; k < 3; ++k) {
+        Extended const side = minus(t[(k + 1) % 3], t[k]), offset = minus(p, t[k]);
+        inside = inside && dot(cross(side, offset), normal) >= 0;
+        long double const along = std::clamp(dot(offset, side) / dot(side, side), 0.0L, 1.0L);
+        Extended const gap = minus(offset, {along * side[0], along * side[1], along * side[2]});
+        toSides = std::min(toSides, std::sqrt(dot(gap, gap)));
+    }
+    return inside ? std::abs(dot(minus(p, t[0]), normal)) / std::sqrt(dot(normal, normal)) : toSides;
+}
+
+// A rod's facets are hundreds of times longer than wide, and its nodes must still lie on them to rounding.
+TEST(MeshedRod, KeepsItsNodesOnTheFacets) {
+    double const radius = 1e-4;
+    auto const brep = getTriangulatedBrepForMeshing(Cylinder(radius, 0.01).clone());
+    BrepMeshResult result;
+    ASSERT_TRUE(generateMesh(*brep, {false, true}, result));
+    std::vector<std::array<Vector3_T<Numeric>, 3>> facets;
+    for (std::size_t surface = 0; surface < brep->numSurfaces(); ++surface) {
+        PolygonSet const set = brep->surface(surface).polygonSet({}, 0);
+        for (auto const& face : set.faces())
+            facets.push_back({set.vertex(face[0]), set.vertex(face[1]), set.vertex(face[2])});
+    }
+    long double farthest = 0;
+    for (std::size_t node = 0; 3 * node < result.nodes.size(); ++node) {
+        Vector3_T<Numeric> const point(result.nodes[3 * node], result.nodes[3 * node + 1],
+                                       result.nodes[3 * node + 2]);
+        long double nearest = std::numeric_limits<long double>::infinity();
+        for (auto const& facet : facets)
+            nearest = std::min(nearest, distanceToFacet(facet, point));
+        farthest = std::max(farthest, nearest);
+    }
+    EXPECT_LE(farthest, 1e-8 * radius) << result.nodes.size() / 3 << " nodes";
+}
+
 class MeshedStandardSolid : public testing::TestWithParam<std::string> {};
 
 TEST_P(MeshedStandardSolid, HasGoodElementsAtTheDefaultSizes) {
