@@ -18,23 +18,23 @@ std::uint64_t spread_bits(std::uint64_t x) {
 }
 
 /// The items in the order of a curve that visits space cell by cell, nearer cells sooner.
-std::vector<unsigned> in_morton_order(std::vector<box_tree::bounds> const& items, poller* poll) {
+std::vector<unsigned> in_morton_order(unsigned count, box_tree::bounds_of const& item, poller* poll) {
     auto const tick = [&] {
         if (poll)
             poll->tick();
     };
     box3 all;
-    for (auto const& item : items) {
+    for (unsigned i = 0; i < count; ++i) {
         tick();
-        all.add(item.box.centre());
+        all.add(item(i).box.centre());
     }
     vec3 const extent = all.extent();
     double const side = std::max({extent.x, extent.y, extent.z});
     double const scale = side > 0 && std::isfinite(side) ? ((1 << 21) - 1) / side : 0;
-    std::vector<std::pair<std::uint64_t, unsigned>> keyed(items.size()), sorted(items.size());
-    for (unsigned i = 0; i < items.size(); ++i) {
+    std::vector<std::pair<std::uint64_t, unsigned>> keyed(count), sorted(count);
+    for (unsigned i = 0; i < count; ++i) {
         tick();
-        vec3 const cell = scale * (items[i].box.centre() - all.low);
+        vec3 const cell = scale * (item(i).box.centre() - all.low);
         keyed[i] = {spread_bits(static_cast<std::uint64_t>(cell.x)) |
                         spread_bits(static_cast<std::uint64_t>(cell.y)) << 1 |
                         spread_bits(static_cast<std::uint64_t>(cell.z)) << 2,
@@ -54,7 +54,7 @@ std::vector<unsigned> in_morton_order(std::vector<box_tree::bounds> const& items
         keyed.swap(sorted);
     }
     std::vector<unsigned> order;
-    order.reserve(items.size());
+    order.reserve(count);
     for (auto const& entry : keyed)
         order.push_back(entry.second);
     return order;
@@ -104,33 +104,37 @@ box_tree::bounds box_tree::narrow_bounds::widened() const {
     return {{{low[0], low[1], low[2]}, {high[0], high[1], high[2]}}, weight};
 }
 
-box_tree::box_tree(std::vector<bounds> const& items, poller* poll) {
-    if (items.empty())
+box_tree::box_tree(std::vector<bounds> const& items, poller* poll)
+    : box_tree(
+          static_cast<unsigned>(items.size()), [&](unsigned i) { return items[i]; }, poll) {}
+
+box_tree::box_tree(unsigned count, bounds_of const& item, poller* poll) {
+    if (count == 0)
         return;
-    order_ = in_morton_order(items, poll);
-    nodes_.reserve(node_count(static_cast<unsigned>(items.size()), leaf_size));
+    order_ = in_morton_order(count, item, poll);
+    nodes_.reserve(node_count(count, leaf_size));
     nodes_.emplace_back();
-    build(0, 0, static_cast<unsigned>(items.size()), items, poll);
+    build(0, 0, count, item, poll);
 }
 
-void box_tree::build(unsigned index, unsigned first, unsigned count, std::vector<bounds> const& items,
-                     poller* poll) {
+void box_tree::build(unsigned index, unsigned first, unsigned count, bounds_of const& item, poller* poll) {
     if (count <= leaf_size) {
         if (poll)
             poll->tick();
         bounds all{{}, infinity};
         for (unsigned i = first; i < first + count; ++i) {
-            all.box.add(items[order_[i]].box.low);
-            all.box.add(items[order_[i]].box.high);
-            all.weight = std::min(all.weight, items[order_[i]].weight);
+            bounds const one = item(order_[i]);
+            all.box.add(one.box.low);
+            all.box.add(one.box.high);
+            all.weight = std::min(all.weight, one.weight);
         }
         nodes_[index] = {narrow_bounds(all), first, count};
         return;
     }
     auto const children = static_cast<unsigned>(nodes_.size());
     nodes_.resize(children + 2);
-    build(children, first, count / 2, items, poll);
-    build(children + 1, first + count / 2, count - count / 2, items, poll);
+    build(children, first, count / 2, item, poll);
+    build(children + 1, first + count / 2, count - count / 2, item, poll);
     // A group's bounds are those of its two halves together, which are already rounded outwards.
     narrow_bounds all = nodes_[children].all;
     narrow_bounds const& second = nodes_[children + 1].all;

@@ -3,6 +3,8 @@
 #include <qarn2/host/meshkit/failure.hpp>
 #include <qarn2/host/meshkit/vec3.hpp>
 
+#include <functional>
+
 namespace meshkit::detail {
 
 /// A hierarchy of boxes for finding the least value of a function over many items in space.
@@ -14,8 +16,12 @@ public:
         double weight = 0;
     };
 
+    /// The bounds of item i, asked for when the tree is built; a large tree need not hold them all at once.
+    using bounds_of = std::function<bounds(unsigned)>;
+
     box_tree() = default;
     explicit box_tree(std::vector<bounds> const& items, poller* poll = nullptr);
+    box_tree(unsigned count, bounds_of const& item, poller* poll = nullptr);
 
     /// The least of `limit` and every `value(item)`. `lower_bound(bounds)` must not exceed the value of any
     /// item within those bounds.
@@ -44,8 +50,7 @@ private:
         unsigned count = 0; ///< of a leaf's items; 0 for a node with children
     };
 
-    void build(unsigned index, unsigned first, unsigned count, std::vector<bounds> const& items,
-               poller* poll);
+    void build(unsigned index, unsigned first, unsigned count, bounds_of const& item, poller* poll);
 
     template <class LowerBound, class Value>
     void descend(node const& at, double& best, LowerBound const& lower_bound, Value const& value) const {

@@ -62,17 +62,17 @@ double entry_distance(vec3 const& origin, vec3 const& direction, box3 const& box
 proximity_sizer::proximity_sizer(reference_surface const& surface, poller& poll) : surface_(surface) {
     half_edge_mesh const& mesh = surface.mesh;
     vec3 const margin{surface.noise, surface.noise, surface.noise};
-    std::vector<box_tree::bounds> items;
-    items.reserve(mesh.triangle_slots());
-    for (unsigned t = 0; t < mesh.triangle_slots(); ++t) {
-        poll.tick();
-        box_tree::bounds& item = items.emplace_back();
-        for (vec3 const& corner : mesh.points(t)) {
-            item.box.add(corner - margin);
-            item.box.add(corner + margin);
-        }
-    }
-    triangles_ = box_tree(items, &poll);
+    triangles_ = box_tree(
+        mesh.triangle_slots(),
+        [&](unsigned t) {
+            box_tree::bounds item;
+            for (vec3 const& corner : mesh.points(t)) {
+                item.box.add(corner - margin);
+                item.box.add(corner + margin);
+            }
+            return item;
+        },
+        &poll);
     poll.ask();
     double const volume = mesh.enclosed_volume();
     material_side_ = (volume < 0) - (volume > 0);

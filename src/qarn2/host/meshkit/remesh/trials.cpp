@@ -87,18 +87,22 @@ std::optional<new_mesh> mesh_by_trials(std::size_t input_points, reference_surfa
     double const volume = surface.mesh.enclosed_volume();
     poll.ask();
     unsigned const budget = vertex_budget(surface.mesh, area, rules.target);
-    proximity_sizer const proximity(surface, poll);
+    // Made once the first mesh has been resampled: a fine input's copy in the fitted mesh is gone by then.
+    std::optional<proximity_sizer> proximity;
     size_field sizes(rules);
     sizes.add(shape_sizes(surface, rules, poll));
 
     for (int trial = 0, repairs_made = 0; repairs_made <= most_repairs; ++trial) {
         fitted_mesh fitted(surface, sizes, budget, poll);
         advance_front(fitted, resample(fitted));
-        if (trial < most_refinements)
-            if (auto const demands = proximity.demands(fitted); !demands.empty()) {
+        if (trial < most_refinements) {
+            if (!proximity)
+                proximity.emplace(surface, poll);
+            if (auto const demands = proximity->demands(fitted); !demands.empty()) {
                 sizes.add(demands);
                 continue;
             }
+        }
         even_out(fitted);
         if (optimise)
             optimise_angles(fitted);
