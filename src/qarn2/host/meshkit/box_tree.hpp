@@ -33,8 +33,8 @@ public:
     }
 
 private:
-    /// Bounds in single precision, rounded outwards, so that they still hold what they held. Large trees
-    /// are read far more often than they are built, and half the bytes are read twice as fast.
+    /// Bounds in single precision, rounded outwards, so that they still hold what they held: a tree of a
+    /// fine surface is much of the remesher's memory, and this halves it.
     struct narrow_bounds {
         float low[3], high[3];
         float weight;
