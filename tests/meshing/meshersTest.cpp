@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <support/meshMeasures.hpp>
 #include <support/meshResults.hpp>
+#include <sys/resource.h>
+
+#include <fstream>
 
 namespace {
 
@@ -118,6 +121,50 @@ TEST(Meshers, TooManyElementsAreNotTriedAgainSmaller) {
     EXPECT_FALSE(mesher.generateMesh(mesh));
     EXPECT_DOUBLE_EQ(mesher.activeHmax(), 0.04 * mesher.extent.norm());
     EXPECT_DOUBLE_EQ(mesher.activeHmin(), 0.02 * mesher.extent.norm());
+}
+
+/// A smooth field of 200,000 facets.
+GridSurface field() {
+    std::vector<TracedValue<double>> axis, heights;
+    for (int i = 0; i < 316; ++i)
+        axis.push_back(i / 3.15);
+    for (int i = 0; i < 316 * 316; ++i)
+        heights.push_back(std::sin(0.3 * axis[i % 316].evaluate()) *
+                          std::cos(0.5 * axis[i / 316].evaluate()));
+    return {axis, axis, heights};
+}
+
+/// Meshes the field with room for the retries' copies of the input but not for the remesher's own structures,
+/// and exits with 0 if the run failed and was not tried again with smaller elements.
+[[noreturn]] void remeshWithLittleMemory() {
+    BrepSurfaceMesher mesher(triangulated(field()), 0);
+    if (!mesher.setupKitMesherInput())
+        std::exit(2);
+    double const defaultHmax = mesher.activeHmax();
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key && key != "VmSize:")
+        status.ignore(1 << 10, '\n');
+    rlim_t kilobytes = 0;
+    status >> kilobytes;
+    rlimit const limit{(kilobytes + (48 << 10)) << 10, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+    if (mesher.generateBoundaryMesh())
+        std::exit(3);
+    meshkit::dense2D<double> positions;
+    meshkit::dense2D<unsigned> triangles;
+    double activeSize = 0;
+    BrepMesher::FaceMap faceMap;
+    bool const remeshed = mesher.generateDownsizedMeshForTet(positions, triangles, activeSize, faceMap);
+    std::exit(!remeshed && mesher.activeHmax() == defaultHmax ? 0 : 4);
+}
+
+/// Smaller elements need more memory, so a run that ran out of it is not tried again.
+TEST(Meshers, OutOfMemoryIsNotTriedAgainSmaller) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+    EXPECT_EXIT(remeshWithLittleMemory(), testing::ExitedWithCode(0), "");
 }
 
 TEST(Meshers, ARetryKeepsHardPointsAndTrackedFaces) {
