@@ -19,13 +19,9 @@ std::uint64_t spread_bits(std::uint64_t x) {
 
 /// The items in the order of a curve that visits space cell by cell, nearer cells sooner.
 std::vector<unsigned> in_morton_order(unsigned count, box_tree::bounds_of const& item, poller* poll) {
-    auto const tick = [&] {
-        if (poll)
-            poll->tick();
-    };
     box3 all;
     for (unsigned i = 0; i < count; ++i) {
-        tick();
+        tick(poll);
         all.add(item(i).box.centre());
     }
     vec3 const extent = all.extent();
@@ -33,7 +29,7 @@ std::vector<unsigned> in_morton_order(unsigned count, box_tree::bounds_of const&
     double const scale = side > 0 && std::isfinite(side) ? ((1 << 21) - 1) / side : 0;
     std::vector<std::pair<std::uint64_t, unsigned>> keyed(count), sorted(count);
     for (unsigned i = 0; i < count; ++i) {
-        tick();
+        tick(poll);
         vec3 const cell = scale * (item(i).box.centre() - all.low);
         keyed[i] = {spread_bits(static_cast<std::uint64_t>(cell.x)) |
                         spread_bits(static_cast<std::uint64_t>(cell.y)) << 1 |
@@ -48,7 +44,7 @@ std::vector<unsigned> in_morton_order(unsigned count, box_tree::bounds_of const&
         for (std::size_t d = 1; d < start.size(); ++d)
             start[d] += start[d - 1];
         for (auto const& entry : keyed) {
-            tick();
+            tick(poll);
             sorted[start[entry.first >> shift & 0xffff]++] = entry;
         }
         keyed.swap(sorted);
@@ -119,8 +115,7 @@ box_tree::box_tree(unsigned count, bounds_of const& item, poller* poll) {
 
 void box_tree::build(unsigned index, unsigned first, unsigned count, bounds_of const& item, poller* poll) {
     if (count <= leaf_size) {
-        if (poll)
-            poll->tick();
+        tick(poll);
         bounds all{{}, infinity};
         for (unsigned i = first; i < first + count; ++i) {
             bounds const one = item(order_[i]);

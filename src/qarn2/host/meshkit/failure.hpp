@@ -47,6 +47,17 @@ private:
     unsigned ticks_ = 0;
 };
 
+/// For work that may be done without a poller.
+inline void tick(poller* poll) {
+    if (poll)
+        poll->tick();
+}
+
+inline void ask(poller* poll) {
+    if (poll)
+        poll->ask();
+}
+
 /// Whether the array is empty or has three rows, and holds only finite coordinates.
 bool valid_positions(dense2D<double> const& positions);
 

@@ -11,8 +11,7 @@ template <class T>
 void append(std::vector<T>& to, std::vector<T> const& from, poller* poll) {
     constexpr std::size_t piece = 1 << 16;
     for (std::size_t first = 0; first < from.size(); first += piece) {
-        if (poll)
-            poll->ask();
+        ask(poll);
         to.insert(to.end(), from.begin() + first, from.begin() + std::min(from.size(), first + piece));
     }
 }
@@ -21,17 +20,13 @@ void append(std::vector<T>& to, std::vector<T> const& from, poller* poll) {
 
 half_edge_mesh::half_edge_mesh(std::vector<vec3> const& points, std::vector<triangle> const& triangles,
                                poller* poll) {
-    auto const tick = [&] {
-        if (poll)
-            poll->tick();
-    };
     vertices_.reserve(points.size());
     half_edges_.reserve(3 * triangles.size());
     hosts_.reserve(triangles.size());
     for (vec3 const& point : points)
         vertices_.push_back({point, no_index, vertex_slots()});
     for (triangle const& corners : triangles) {
-        tick();
+        tick(poll);
         add_triangle(corners, triangle_slots());
     }
     match_twins(poll);
@@ -48,13 +43,9 @@ half_edge_mesh::half_edge_mesh(half_edge_mesh const& other, std::size_t more_ver
 
 void half_edge_mesh::match_twins(poller* poll) {
     // The half-edges that leave each point, grouped by a counting sort: the twin of one from a to b leaves b.
-    auto const tick = [&] {
-        if (poll)
-            poll->tick();
-    };
     std::vector<unsigned> first(vertex_slots() + 1);
     for (half_edge const& h : half_edges_) {
-        tick();
+        tick(poll);
         ++first[h.from + 1];
     }
     std::partial_sum(first.begin(), first.end(), first.begin());
@@ -62,12 +53,12 @@ void half_edge_mesh::match_twins(poller* poll) {
     std::vector<std::pair<unsigned, unsigned>> leaving(half_edge_slots());
     std::vector<unsigned> next_place(first.begin(), first.end() - 1);
     for (unsigned h = 0; h < half_edge_slots(); ++h) {
-        tick();
+        tick(poll);
         leaving[next_place[from(h)]++] = {to(h), h};
     }
 
     for (unsigned h = 0; h < half_edge_slots(); ++h) {
-        tick();
+        tick(poll);
         unsigned const a = from(h), b = to(h);
         unsigned ahead = 0;
         for (unsigned i = first[a]; i < first[a + 1]; ++i)
@@ -82,8 +73,7 @@ void half_edge_mesh::match_twins(poller* poll) {
 void half_edge_mesh::separate_fans(poller* poll) {
     std::vector<bool> reached(half_edge_slots());
     for (unsigned v = 0; v < vertex_slots(); ++v) {
-        if (poll)
-            poll->tick();
+        tick(poll);
         for (unsigned const h : leaving(v))
             reached[h] = true;
     }
@@ -270,20 +260,16 @@ void half_edge_mesh::collapse(unsigned h, unsigned removed) {
 }
 
 std::vector<unsigned> half_edge_mesh::compact(poller* poll) {
-    auto const tick = [&] {
-        if (poll)
-            poll->tick();
-    };
     std::vector<unsigned> vertex_number(vertex_slots(), no_index),
         triangle_number(triangle_slots(), no_index);
     unsigned vertex_count = 0, triangle_count = 0;
     for (unsigned v = 0; v < vertex_slots(); ++v) {
-        tick();
+        tick(poll);
         if (has_vertex(v))
             vertex_number[v] = vertex_count++;
     }
     for (unsigned t = 0; t < triangle_slots(); ++t) {
-        tick();
+        tick(poll);
         if (has_triangle(t))
             triangle_number[t] = triangle_count++;
     }
@@ -293,14 +279,14 @@ std::vector<unsigned> half_edge_mesh::compact(poller* poll) {
 
     std::vector<vertex> vertices(vertex_count);
     for (unsigned v = 0; v < vertex_slots(); ++v) {
-        tick();
+        tick(poll);
         if (vertex_number[v] != no_index)
             vertices[vertex_number[v]] = {position(v), renumber(vertices_[v].leaving), node(v)};
     }
     std::vector<half_edge> half_edges(3 * std::size_t{triangle_count});
     std::vector<unsigned> hosts(triangle_count);
     for (unsigned t = 0; t < triangle_slots(); ++t) {
-        tick();
+        tick(poll);
         if (triangle_number[t] == no_index)
             continue;
         hosts[triangle_number[t]] = host(t);
