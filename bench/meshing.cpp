@@ -3,6 +3,7 @@
 #include <qarn2/geom.hpp>
 #include <qarn2/host/meshkit/tools.hpp>
 
+#include <support/meshChecks.hpp>
 #include <support/meshResults.hpp>
 #include <support/standardGeometries.hpp>
 
@@ -172,6 +173,51 @@ double meshRod(double radius, benchmark::UserCounters& counters) {
     return seconds;
 }
 
+/// The tetrahedra of the unit sphere centred on (x, 0, 0): their number, their worst quality, and how far the
+/// nodes on its surface lie from radius 1 at most.
+struct SphereMesh {
+    double seconds = 0, tetrahedra = 0, worstQuality = 0, radiusDeviation = 0;
+};
+
+SphereMesh meshSphereAt(double x) {
+    auto const brep = getTriangulatedBrepForMeshing(Sphere(1.0).clone());
+    brep->transform(Transform3_T<Traced>(Vector3_T<Traced>(x, 0, 0)));
+    SphereMesh sphere;
+    BrepMeshResult mesh;
+    sphere.seconds = bench::seconds([&] { mesh = meshOf(*brep, true); }, 1);
+    sphere.tetrahedra = mesh.numElements;
+    sphere.worstQuality = *std::min_element(mesh.elementQuality.begin(), mesh.elementQuality.end());
+    auto const positions = test::positionsOf(mesh);
+    auto const surface = test::boundaryOf(test::elementsOf(mesh));
+    for (unsigned const* node = surface.data(); node != surface.data() + 3 * surface.cols(); ++node) {
+        double const radius = std::hypot(positions(0, *node) - x, positions(1, *node), positions(2, *node));
+        sphere.radiusDeviation = std::max(sphere.radiusDeviation, std::abs(radius - 1));
+    }
+    return sphere;
+}
+
+/// The unit sphere moved x along the x axis, beside the same sphere at the origin in the same run:
+/// "tetrahedra_ratio" is the number of its tetrahedra over the centred one's, "worst_quality_change" its
+/// worst quality less the centred one's, "radius_deviation" how far its surface nodes lie from radius 1 at
+/// most, and "centred_radius_deviation" the same at the origin. A refusal is an answer, "meshed" 0.
+double meshFarSphere(double x, benchmark::UserCounters& counters) {
+    static SphereMesh const centred = meshSphereAt(0);
+    counters["centred_radius_deviation"] = centred.radiusDeviation;
+    SphereMesh far;
+    try {
+        far = meshSphereAt(x);
+    } catch (std::runtime_error const&) {
+        counters["meshed"] = 0;
+        return 0;
+    }
+    counters["meshed"] = 1;
+    counters["tetrahedra_ratio"] = far.tetrahedra / centred.tetrahedra;
+    counters["worst_quality_change"] = far.worstQuality - centred.worstQuality;
+    counters["radius_deviation"] = far.radiusDeviation;
+    counters["vs_centred"] = far.seconds / centred.seconds;
+    return far.seconds;
+}
+
 /// A field of about 1.4 million triangles, interrupted from another thread at moments spread over its
 /// surface mesh: "after_T" is how long the mesher ran on after the flag was set T seconds into the run.
 double interruptField(benchmark::UserCounters& counters) {
@@ -217,6 +263,11 @@ QARN2_BENCHMARKS(meshing) {
         std::ostringstream name;
         name << "meshing/rod/" << radius;
         bench::once(name.str(), [radius](auto& counters) { return meshRod(radius, counters); });
+    }
+    for (double const x : {1e5, 1e6}) {
+        std::ostringstream name;
+        name << "meshing/sphere_far_away/" << x;
+        bench::once(name.str(), [x](auto& counters) { return meshFarSphere(x, counters); });
     }
     bench::once("meshing/interrupted_field", interruptField);
 }

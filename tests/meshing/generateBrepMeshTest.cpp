@@ -86,9 +86,10 @@ TEST(GenerateBrepMesh, RefusesWithTheRecordUntouched) {
     PolygonSet quadrilaterals(strip(0, 1).vertices(), {{0, 1, 2, 3}});
     quadrilaterals.merge(PolygonSet(strip(1, 2).vertices(), {{0, 1, 2, 3}}));
     PolygonSet const missingVertex(strip(0, 1).vertices(), std::vector<Vec3>(), {{0, 1, 2}, {0, 2, 4}});
-    // Its vertices are 0.15 apart, and the merge tolerance there is 0.3.
+    // So far away that the rounding that merging must allow for, 16 units in the last place, is 0.36: more
+    // than the 0.15 between its vertices.
     auto const distantSphere = triangulated(Sphere(1.0));
-    distantSphere->transform(Transform3_T<Traced>({2e5, 0, 0}));
+    distantSphere->transform(Transform3_T<Traced>({1e14, 0, 0}));
 
     for (bool const volume : {false, true}) {
         SCOPED_TRACE(volume ? "volume" : "surface");

@@ -288,29 +288,126 @@ long double distanceToFacet(std::array<Vector3_T<Numeric>, 3> const& corners,
     return inside ? std::abs(dot(minus(p, t[0]), normal)) / std::sqrt(dot(normal, normal)) : toSides;
 }
 
+/// How far the node of these triangles that lies farthest from the B-rep's facets lies from them, by brute
+/// force.
+long double farthestFromFacets(BRep const& brep, meshkit::dense2D<double> const& positions,
+                               meshkit::dense2D<unsigned> const& triangles) {
+    std::vector<std::array<Vector3_T<Numeric>, 3>> facets;
+    for (std::size_t surface = 0; surface < brep.numSurfaces(); ++surface) {
+        PolygonSet const set = brep.surface(surface).polygonSet({}, 0);
+        for (auto const& face : set.faces())
+            facets.push_back({set.vertex(face[0]), set.vertex(face[1]), set.vertex(face[2])});
+    }
+    std::vector<bool> isOnSurface(positions.cols());
+    for (unsigned const* node = triangles.data(); node != triangles.data() + 3 * triangles.cols(); ++node)
+        isOnSurface[*node] = true;
+    long double farthest = 0;
+    for (std::size_t node = 0; node < positions.cols(); ++node) {
+        if (!isOnSurface[node])
+            continue;
+        Vector3_T<Numeric> const point(positions(0, node), positions(1, node), positions(2, node));
+        long double nearest = std::numeric_limits<long double>::infinity();
+        for (auto const& facet : facets)
+            nearest = std::min(nearest, distanceToFacet(facet, point));
+        farthest = std::max(farthest, nearest);
+    }
+    return farthest;
+}
+
 // A rod's facets are hundreds of times longer than wide, and its nodes must still lie on them to rounding.
 TEST(MeshedRod, KeepsItsNodesOnTheFacets) {
     double const radius = 1e-4;
     auto const brep = getTriangulatedBrepForMeshing(Cylinder(radius, 0.01).clone());
     BrepMeshResult result;
     ASSERT_TRUE(generateMesh(*brep, {false, true}, result));
-    std::vector<std::array<Vector3_T<Numeric>, 3>> facets;
-    for (std::size_t surface = 0; surface < brep->numSurfaces(); ++surface) {
-        PolygonSet const set = brep->surface(surface).polygonSet({}, 0);
-        for (auto const& face : set.faces())
-            facets.push_back({set.vertex(face[0]), set.vertex(face[1]), set.vertex(face[2])});
-    }
-    long double farthest = 0;
-    for (std::size_t node = 0; 3 * node < result.nodes.size(); ++node) {
-        Vector3_T<Numeric> const point(result.nodes[3 * node], result.nodes[3 * node + 1],
-                                       result.nodes[3 * node + 2]);
-        long double nearest = std::numeric_limits<long double>::infinity();
-        for (auto const& facet : facets)
-            nearest = std::min(nearest, distanceToFacet(facet, point));
-        farthest = std::max(farthest, nearest);
-    }
-    EXPECT_LE(farthest, 1e-8 * radius) << result.nodes.size() / 3 << " nodes";
+    EXPECT_LE(farthestFromFacets(*brep, positionsOf(result), elementsOf(result)), 1e-8 * radius)
+        << result.nodes.size() / 3 << " nodes";
 }
+
+struct FarShape {
+    Shape shape;
+    double distance; ///< of each coordinate: the shape is moved by (d, -d, d)
+    bool isTurned = false;
+    double radius = 0; ///< of a sphere about the shape's origin
+};
+
+void PrintTo(FarShape const& far, std::ostream* out) {
+    *out << far.shape.name << " at " << far.distance;
+}
+
+/// The shape as `generateBrepMesh` gets it, turned about its origin where asked and moved by `shift`.
+std::shared_ptr<BRep> placed(FarShape const& far, Vec3 const& shift) {
+    auto brep = getTriangulatedBrepForMeshing(far.shape.build());
+    Vector3_T<Traced> const offset(shift.coord(0), shift.coord(1), shift.coord(2));
+    brep->transform(far.isTurned ? Transform3_T<Traced>(generalMotion().rotation(), offset)
+                                 : Transform3_T<Traced>(offset));
+    return brep;
+}
+
+/// The least and the greatest distance of the nodes of these triangles from a point.
+std::pair<double, double> radiiAbout(Vec3 const& centre, meshkit::dense2D<double> const& positions,
+                                     meshkit::dense2D<unsigned> const& triangles) {
+    double least = std::numeric_limits<double>::infinity(), greatest = 0;
+    for (unsigned const* node = triangles.data(); node != triangles.data() + 3 * triangles.cols(); ++node) {
+        double const radius =
+            (Vec3(positions(0, *node), positions(1, *node), positions(2, *node)) - centre).norm();
+        least = std::min(least, radius);
+        greatest = std::max(greatest, radius);
+    }
+    return {least, greatest};
+}
+
+double worstQuality(BrepMeshResult const& result) {
+    return *std::min_element(result.elementQuality.begin(), result.elementQuality.end());
+}
+
+class MeshedFarShape : public testing::TestWithParam<FarShape> {};
+
+// Far from the origin a shape must mesh as it does at the origin: into as many tetrahedra, as good and of the
+// same volume, with a surface on its facets to the rounding of those coordinates.
+TEST_P(MeshedFarShape, MeshesAsAtTheOrigin) {
+    FarShape const& far = GetParam();
+    Vec3 const shift = far.distance * Vec3(1, -1, 1);
+    auto const centred = placed(far, {0, 0, 0}), moved = placed(far, shift);
+    BrepMeshResult near, result;
+    ASSERT_TRUE(generateMesh(*centred, {}, near));
+    ASSERT_TRUE(generateMesh(*moved, {}, result));
+
+    EXPECT_NEAR(result.numElements, near.numElements, 0.05 * near.numElements);
+    EXPECT_GE(worstQuality(result), worstQuality(near) - 0.02);
+    auto const positions = positionsOf(result), nearPositions = positionsOf(near);
+    double const volume = measureTetMesh(nearPositions, elementsOf(near)).volume;
+    EXPECT_NEAR(measureTetMesh(positions, elementsOf(result)).volume, volume, far.shape.tolerance * volume);
+
+    // New nodes are made in coordinates of that size, and lie on the facets to a few units in their last
+    // place.
+    auto const surface = boundaryOf(elementsOf(result));
+    EXPECT_LE(farthestFromFacets(*moved, positions, surface),
+              16 * std::numeric_limits<double>::epsilon() * far.distance);
+    if (far.radius > 0) {
+        auto const [least, greatest] = radiiAbout(shift, positions, surface);
+        auto const [nearLeast, nearGreatest] =
+            radiiAbout({0, 0, 0}, nearPositions, boundaryOf(elementsOf(near)));
+        EXPECT_NEAR(least, nearLeast, 1e-5 * far.radius);
+        EXPECT_NEAR(greatest, nearGreatest, 1e-5 * far.radius);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, MeshedFarShape,
+    testing::Values(FarShape{shape("sphere", curved, [] { return Sphere(1.0); }), 1e5, false, 1.0},
+                    FarShape{shape("sphere", curved, [] { return Sphere(1.0); }), 1e6, false, 1.0},
+                    FarShape{shape("small_sphere", curved, [] { return Sphere(0.01); }), 1e3, false, 0.01},
+                    FarShape{shape("turned_cone", curved,
+                                   [] {
+                                       return revolved({{0, 0}, {1, 0}, {0, 2}});
+                                   }),
+                             1e6, true},
+                    FarShape{shape("turned_extruded_i", flat, [] { return Extrusion(IShape(), 0.3); }), 1e5,
+                             true}),
+    [](auto const& info) {
+        return info.param.shape.name + "_at_" + std::to_string(static_cast<long>(info.param.distance));
+    });
 
 class MeshedStandardSolid : public testing::TestWithParam<std::string> {};
 

@@ -75,6 +75,31 @@ TEST(Meshers, FacetsOfAllSurfacesShareOneNumbering) {
     EXPECT_EQ(positions.cols(), 6u);
 }
 
+// Two strips side by side, with a gap between them. Far from the origin a gap that is a fraction of the
+// coordinates, not of the shape, is part of the shape; one of the rounding at those coordinates is not.
+TEST(Meshers, MergingFarFromTheOriginKeepsTheShapeAndJoinsItsSeams) {
+    struct Case {
+        char const* name;
+        double left, gap, width;
+        std::size_t nodes; ///< after merging
+    } const cases[] = {
+        {"a gap of a thousandth beside a unit strip", 1e5, 1e-3, 1, 8},
+        {"a gap of 8 units in the last place", 1e12, 8 * (std::nextafter(1e12, 2e12) - 1e12), 1, 6},
+        {"a small shape at the origin, merged as closely as a unit one", 0, 1e-6, 1e-3, 6},
+    };
+    for (Case const& c : cases) {
+        double const middle = c.left + c.width, right = middle + c.gap;
+        BrepSurfaceMesher mesher(
+            meshBrep({strip(c.left, middle, c.width), strip(right, right + c.width, c.width)}), 0);
+        meshkit::dense2D<double> positions;
+        meshkit::dense2D<unsigned> triangles;
+        double tolerance = 0;
+        ASSERT_TRUE(mesher.setupBRepFacetData(positions, triangles, tolerance)) << c.name;
+        ASSERT_TRUE(mesher.mergeFacetData(positions, triangles, tolerance)) << c.name;
+        EXPECT_EQ(positions.cols(), c.nodes) << c.name;
+    }
+}
+
 TEST(Meshers, MergingJoinsFacetsFarApartInTheInput) {
     constexpr unsigned count = 250'000;
     meshkit::dense2D<double> positions(3, 3 * count);

@@ -18,9 +18,9 @@ inline geom::BRep meshBrep(std::vector<geom::PolygonSet> const& sets) {
     return brep;
 }
 
-/// Two triangles that cover y from 0 to 1 between these x.
-inline geom::PolygonSet strip(double left, double right) {
-    return {{{left, 0, 0}, {right, 0, 0}, {right, 1, 0}, {left, 1, 0}}, {{0, 1, 2}, {0, 2, 3}}};
+/// Two triangles that cover y from 0 to `height` between these x.
+inline geom::PolygonSet strip(double left, double right, double height = 1) {
+    return {{{left, 0, 0}, {right, 0, 0}, {right, height, 0}, {left, height, 0}}, {{0, 1, 2}, {0, 2, 3}}};
 }
 
 /// While it lives, the host asks every mesher to stop.

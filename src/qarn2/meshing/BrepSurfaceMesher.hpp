@@ -8,9 +8,14 @@ namespace qarn2::geom {
 /// Remeshes the surfaces of a triangulated B-rep, open or closed, into well-shaped triangles.
 ///
 /// The triangles of all surfaces, the facets, are first joined by merging vertices that are closer than
-/// 1.5e-6 times the largest coordinate, or than 1.5e-6 where that is more. A model so small, or so far from
-/// the origin, that this would deform it is not meshed. Unless set, element sizes lie between 0.02 and 0.04
-/// of the diagonal of the B-rep's box.
+/// 1.5e-6 times the largest coordinate, or than 1.5e-6 where that is more. Far from the origin, where the
+/// largest coordinate exceeds the diagonal of the B-rep's box, the diagonal takes its place, so that the
+/// distance keeps to the model's size wherever the model lies; a box that reaches the origin has no
+/// coordinate larger than its diagonal. The distance is never less than 16 units in the last place of the
+/// largest coordinate, so that the copies of a vertex that two surfaces compute apart are always joined. A
+/// model whose details are as fine as that distance, beside its size or beside the rounding of its
+/// coordinates, is not meshed where merging would change its area by more than 1%. Unless set, element sizes
+/// lie between 0.02 and 0.04 of the diagonal of the B-rep's box.
 ///
 /// `generateMesh` does all the work. The operations from `setupKitMesherInput` on are its steps.
 class BrepSurfaceMesher : public BrepMesher {

@@ -11,8 +11,14 @@
 namespace qarn2::geom {
 namespace {
 
-/// Of the largest coordinate, or absolute where that is below 1.
-constexpr double mergeTolerance = 1.5e-6;
+/// Vertices closer than this fraction of a length, or than the fraction itself where that length is below 1,
+/// are one.
+constexpr double mergeFraction = 1.5e-6;
+
+/// The copies of a seam vertex that two surfaces compute through placements of their own, turned and far from
+/// the origin, lie up to 8 units in the last place of the largest coordinate apart. Twice that leaves a
+/// margin, and more would weld the facets of a shape that such coordinates still hold.
+constexpr double seamRounding = 16 * std::numeric_limits<double>::epsilon();
 
 /// Merging may change the surface's area by this fraction. More means that the shape itself is as fine as the
 /// tolerance, and a mesh of what is left would be of another body.
@@ -20,8 +26,15 @@ constexpr double largestAreaChange = 0.01;
 
 constexpr std::size_t facetsPerExactMerge = 100000;
 
-double mergeToleranceAt(double largestCoordinate) {
-    return mergeTolerance * std::max(largestCoordinate, 1.0);
+double fractionOf(double length) {
+    return mergeFraction * std::max(length, 1.0);
+}
+
+/// The fraction of the largest coordinate, which for a box that reaches the origin is at most its diagonal.
+/// Far from the origin that would outgrow the shape and weld its facets, so there the diagonal takes its
+/// place, though the tolerance stays above the rounding that such coordinates leave between seams.
+double mergeToleranceFor(double largestCoordinate, double diagonal) {
+    return std::max(fractionOf(std::min(largestCoordinate, diagonal)), seamRounding * largestCoordinate);
 }
 
 /// Merging leaves a facet that it collapses with a corner twice.
@@ -216,7 +229,7 @@ bool BrepSurfaceMesher::setupBRepFacetData(meshkit::dense2D<double>& positions,
         extent.coord(axis, high[axis] - low[axis]);
         largest = std::max({largest, std::abs(low[axis]), std::abs(high[axis])});
     }
-    tolerance = mergeToleranceAt(largest);
+    tolerance = mergeToleranceFor(largest, extent.norm());
     return true;
 }
 
@@ -236,8 +249,9 @@ bool BrepSurfaceMesher::mayEncloseVolume() const {
     Facets const facets{remeshData_.positions, remeshData_.triangles};
     detail::InterruptPoll poll(pollHostInterrupt);
     // The remesher keeps borders. It welds no nodes, since merging left none as close as its tolerance, and
-    // drops only facets without area: none that is higher than the merge tolerance, far above its rounding.
-    double const flat = mergeToleranceAt(largestCoordinate(facets.positions));
+    // drops only facets without area: none that is higher than the merge fraction of the largest coordinate,
+    // which is at least the merge tolerance and far above the remesher's rounding.
+    double const flat = fractionOf(largestCoordinate(facets.positions));
     bool const isOpen = hasBorderEdge(facets, poll) && !hasFacetNoHigherThan(flat, facets, poll);
     return !isOpen && !poll.wasPending();
 }
