@@ -180,18 +180,37 @@ TEST(MeshTools, MeasuresServeAnyScale) {
     }
 }
 
-TEST(MeshTools, MergingAndSimplifyingStopWhenInterrupted) {
-    constexpr unsigned count = 30000;
-    dense2D<double> positions(3, count);
+/// An interrupt handler that says to stop from its `stopAt`th call on.
+struct LateInterrupt {
+    static inline unsigned calls = 0;
+    static inline unsigned stopAt = 0;
+    static bool poll(double) { return ++calls >= stopAt; }
+};
+
+TEST(MeshTools, MergingAndSimplifyingStopWhenInterruptedAndChangeNothing) {
+    // Nodes that all coincide, and one that no triangle uses, so that either tool would change everything.
+    constexpr unsigned count = 9000;
+    dense2D<double> positions(3, count + 1);
     dense2D<unsigned> triangles(3, count / 3);
     std::iota(triangles.data(), triangles.data() + count, 0u);
     auto const before = std::pair(values(positions), values(triangles));
-    dense1D<unsigned> indices{7};
-    auto const stop = [](double) { return true; };
-    EXPECT_LT(tools::merge(positions, triangles, indices, 0.1, 0, stop), 0);
-    EXPECT_LT(tools::simplify(positions, triangles, indices, 0, stop), 0);
-    EXPECT_EQ(std::pair(values(positions), values(triangles)), before);
-    EXPECT_THAT(values(indices), ElementsAre(7));
+    for (bool const merging : {true, false}) {
+        // Stopped at each poll in turn, until one that comes too late.
+        for (LateInterrupt::stopAt = 1;; ++LateInterrupt::stopAt) {
+            LateInterrupt::calls = 0;
+            auto nodes = positions.copy();
+            auto elements = triangles.copy();
+            dense1D<unsigned> indices{7};
+            int const result = merging ? tools::merge(nodes, elements, indices, 0.1, 0, LateInterrupt::poll)
+                                       : tools::simplify(nodes, elements, indices, 0, LateInterrupt::poll);
+            if (result > 0)
+                break;
+            ASSERT_EQ(std::pair(values(nodes), values(elements)), before)
+                << (merging ? "merge" : "simplify") << " stopped at poll " << LateInterrupt::stopAt;
+            ASSERT_THAT(values(indices), ElementsAre(7));
+        }
+        EXPECT_GT(LateInterrupt::stopAt, 10u) << "polls of " << (merging ? "merge" : "simplify");
+    }
 }
 
 TEST(MeshTools, BadArraysFail) {
