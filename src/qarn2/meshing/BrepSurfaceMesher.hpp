@@ -34,6 +34,12 @@ public:
     bool generateMeshForTet(meshkit::dense2D<double>& positions, meshkit::dense2D<unsigned>& triangles,
                             double& activeSize, FaceMap& faceMap);
 
+    /// The same again, each time with smaller sizes. False at once unless `defaultMeshSize()`. A remeshing
+    /// that fails for too many elements or runs out of memory is not tried again.
+    bool generateDownsizedMeshForTet(meshkit::dense2D<double>& positions,
+                                     meshkit::dense2D<unsigned>& triangles, double& activeSize,
+                                     FaceMap& faceMap);
+
     /// `generateMeshForTet` after its first step, `setupKitMesherInput`, for a caller that looks at the input
     /// in between.
     bool remeshForTet(meshkit::dense2D<double>& positions, meshkit::dense2D<unsigned>& triangles,
@@ -43,12 +49,6 @@ public:
     /// only one, and none of them is so flat that the remesher might drop it, which could close the gap. In
     /// time linear in their number.
     bool mayEncloseVolume() const;
-
-    /// The same again, each time with smaller sizes. False at once unless `defaultMeshSize()`. A remeshing
-    /// that fails for too many elements is not tried again.
-    bool generateDownsizedMeshForTet(meshkit::dense2D<double>& positions,
-                                     meshkit::dense2D<unsigned>& triangles, double& activeSize,
-                                     FaceMap& faceMap);
 
     /// Forgets the last run, and prepares the remesher's input and settings.
     bool setupKitMesherInput();
