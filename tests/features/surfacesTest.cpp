@@ -103,6 +103,17 @@ TEST(RevolutionSurface, IntegratesToTheVolumeThatItsFacetsEnclose) {
         EXPECT_NEAR(pyramid.volumeDistribution().measure().evaluate(), base / 3, 1e-14) << resolution;
         EXPECT_TRUE(windsAboutNormals(pyramid)) << resolution;
     }
+
+    // An apex beyond the axis, or too near it to count, keeps its distance from it, so its faces lean. On the
+    // ring itself, it leaves a face without area.
+    for (double const apex : {-0.01, -0.5, 1e-15, -1.0})
+        for (int const resolution : {3, 24, 180}) {
+            PolygonSet const set =
+                RevolutionSurface(Profile{{apex, 0}, {1, 0}, {apex, 1}}).polygonSet({}, resolution);
+            EXPECT_NEAR(set.volumeDistribution().measure().evaluate(), enclosedVolume(set), 1e-14)
+                << apex << " at " << resolution;
+            EXPECT_TRUE(windsAboutNormals(set)) << apex << " at " << resolution;
+        }
 }
 
 TEST(Surfaces, CheckTheResolutionBeforeEvaluating) {

@@ -270,14 +270,23 @@ TEST(Meshers, AVolumeOfAnOpenSurfaceIsRefusedBeforeItIsRemeshed) {
         EXPECT_FALSE(mesher.generateMesh(mesh)) << name;
         EXPECT_EQ(mesh, nullptr) << name;
         EXPECT_EQ(mesher.activeHmax(), 0) << name << ": no tetrahedral run was prepared";
-
-        meshkit::dense2D<double> positions;
-        meshkit::dense2D<unsigned> triangles;
-        double size = -1;
-        BrepMesher::FaceMap faceMap;
-        EXPECT_FALSE(BrepSurfaceMesher(brep, 0).generateMeshForTet(positions, triangles, size, faceMap));
-        EXPECT_TRUE(positions.empty() && triangles.empty() && size == -1 && faceMap.empty()) << name;
     }
+}
+
+/// It is the volume mesher that refuses them.
+TEST(Meshers, TheSurfaceForAVolumeMayBeOpenAndRemeshedSmaller) {
+    auto const [name, lidless] = openSurfaces().back();
+    BrepSurfaceMesher mesher(lidless, 0);
+    meshkit::dense2D<double> positions;
+    meshkit::dense2D<unsigned> triangles;
+    double first = 0, second = 0;
+    BrepMesher::FaceMap faceMap;
+    ASSERT_TRUE(mesher.generateMeshForTet(positions, triangles, first, faceMap));
+    std::size_t const coarse = triangles.cols();
+    ASSERT_TRUE(mesher.generateDownsizedMeshForTet(positions, triangles, second, faceMap));
+    EXPECT_DOUBLE_EQ(second, 0.9 * first);
+    EXPECT_GT(triangles.cols(), coarse);
+    EXPECT_NEAR(measureSurface(positions, triangles).area, 5, 1e-12);
 }
 
 /// The remesher drops a triangle without area, so its open edges prove nothing.

@@ -53,6 +53,17 @@ testing::AssertionResult windsAboutNormals(geom::PolygonSet const& set, double t
     return testing::AssertionSuccess();
 }
 
+double enclosedVolume(geom::PolygonSet const& set) {
+    // About a vertex of the set, which spares a distant body from cancellation.
+    double volume = 0;
+    for (auto const& face : set.faces()) {
+        auto const corner = [&](std::size_t k) { return set.vertex(face[k]) - set.vertex(0); };
+        for (std::size_t k = 1; k + 1 < face.size(); ++k)
+            volume += corner(0).dot(corner(k).cross(corner(k + 1)));
+    }
+    return volume / 6;
+}
+
 geom::PolygonSet polygonsOf(geom::BRep const& brep, int resolution, BindingSet const& bindings) {
     geom::PolygonSet set;
     for (std::size_t i = 0; i < brep.numSurfaces(); ++i)

@@ -24,6 +24,9 @@ testing::AssertionResult isNear(geom::LumpedDistribution<geom::Traced> const& ac
 /// Whether every face runs counter-clockwise about its unit normal, which may lean by `tolerance` radians.
 testing::AssertionResult windsAboutNormals(geom::PolygonSet const& set, double tolerance = 1e-9);
 
+/// The volume that the faces enclose, by the divergence theorem from their corners alone: it reads no normal.
+double enclosedVolume(geom::PolygonSet const& set);
+
 /// All surfaces of a B-rep in one set.
 geom::PolygonSet polygonsOf(geom::BRep const& brep, int resolution, BindingSet const& bindings = {});
 

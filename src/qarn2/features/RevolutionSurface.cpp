@@ -35,7 +35,7 @@ public:
         Ring previous = addRing(set, profile.front());
         for (std::size_t k = 1; k < profile.size(); ++k) {
             Ring const next = addRing(set, profile[k]);
-            addBand(set, previous, next, profile[k] - profile[k - 1]);
+            addBand(set, previous, next, profile[k - 1], profile[k]);
             previous = next;
         }
         return set;
@@ -62,22 +62,43 @@ private:
         return ring;
     }
 
-    void addBand(PolygonSet& set, Ring const& from, Ring const& to, ProfilePoint const& segment) const {
+    void addBand(PolygonSet& set, Ring const& from, Ring const& to, ProfilePoint const& start,
+                 ProfilePoint const& end) const {
         if (from.isApex && to.isApex)
             throw RevolutionSurface::InvalidGeometry();
+        ProfilePoint const segment = end - start;
         for (int step = 0; step < steps_; ++step) {
             std::size_t const a = from.first + step;
             std::size_t const b = to.first + step;
             PolygonSet::Face const face = from.isApex ? PolygonSet::Face{b, from.first, b + 1}
                                           : to.isApex ? PolygonSet::Face{to.first, a, a + 1}
                                                       : PolygonSet::Face{b, a, a + 1, b + 1};
-            // The normal of the face's own plane, which holds two parallel chords, and not the surface's:
-            // integrals read it.
+            // The normal of the face's own plane, and not the surface's: integrals read it. The plane holds a
+            // chord of each ring, or a chord and the apex, which need not lie on the axis. Either way its
+            // normal lies in the half-plane through the middle of the step, across the line there from the
+            // middle of one chord to the middle of the other, or to the apex.
             double const middle = 0.5 * (angleAfter(step) + angleAfter(step + 1));
             double const rise = segment.coord(1);
-            set.addFace(face,
-                        {zqf_cos(middle) * rise, zqf_sin(middle) * rise, -segment.coord(0) * chordDistance_});
+            double const outward = from.isApex ? chordDistance_ * end.coord(0) - reach(set, from, middle)
+                                   : to.isApex ? reach(set, to, middle) - chordDistance_ * start.coord(0)
+                                               : segment.coord(0) * chordDistance_;
+            Vector3_T<Numeric> normal(zqf_cos(middle) * rise, zqf_sin(middle) * rise, -outward);
+            if (normal == Vector3_T<Numeric>()) {
+                // Rounding has lost the tilt of a face with an apex on a chord. Without area, it takes the
+                // surface's normal.
+                auto const corner = [&](int k) { return set.vertex(face[k]) - set.vertex(face[0]); };
+                normal = corner(1).cross(corner(2));
+                if (normal == Vector3_T<Numeric>())
+                    normal = {0, 0, -segment.coord(0)};
+            }
+            set.addFace(face, normal);
         }
+    }
+
+    /// How far an apex lies from the axis towards the given angle.
+    static double reach(PolygonSet const& set, Ring const& apex, double angle) {
+        auto const& vertex = set.vertex(apex.first);
+        return vertex.coord(0) * zqf_cos(angle) + vertex.coord(1) * zqf_sin(angle);
     }
 
     double angle_;

@@ -31,10 +31,10 @@ public:
 
     bool isSmooth() const override { return true; }
 
-    /// A ring of vertices for each profile point, or one vertex for a point on the axis or beyond it. The
-    /// seam of a full turn is not shared. Each face has the unit normal of its own plane, an apex counting as
-    /// a point on the axis. The resolution is the number of steps to a full turn, from 2 to 3600. The count
-    /// is rounded up, which at some resolutions gives even a full turn one step more.
+    /// A ring of vertices for each profile point, or one vertex for a point on the axis or beyond it, which
+    /// keeps its distance from the axis. The seam of a full turn is not shared. Each face has the unit normal
+    /// of its own plane. The resolution is the number of steps to a full turn, from 2 to 3600. The count is
+    /// rounded up, which at some resolutions gives even a full turn one step more.
     ///
     /// Throws `InvalidGeometry` for two consecutive points on the axis, and for an angle that is not finite
     /// or has too many steps to count; `PolygonSet::UndefinedNormal` for two equal consecutive points.

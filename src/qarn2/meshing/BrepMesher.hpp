@@ -47,7 +47,7 @@ public:
     void setHgrad(double gradation) { hgrad_ = gradation; }
 
     /// Whether all three are left to the mesher. Only then is a failed run tried again with smaller sizes,
-    /// unless it failed for too many elements.
+    /// unless it failed for too many elements or ran out of memory.
     bool defaultMeshSize() const { return hmax_ == 0 && hmin_ == 0 && hgrad_ == 0; }
 
     void SortThree(std::size_t a, std::size_t b, std::size_t c, std::size_t& lo, std::size_t& mid,

@@ -42,8 +42,13 @@ void BrepSurfaceMesher::getFaceHardPoints(std::vector<std::size_t>& ids) const {
 bool BrepSurfaceMesher::generateMeshForTet(meshkit::dense2D<double>& positions,
                                            meshkit::dense2D<unsigned>& triangles, double& activeSize,
                                            FaceMap& faceMap) {
-    return setupKitMesherInput() && mayEncloseVolume() && remesh() &&
-           handOverSurface(positions, triangles, activeSize, faceMap);
+    return setupKitMesherInput() && remeshForTet(positions, triangles, activeSize, faceMap);
+}
+
+bool BrepSurfaceMesher::remeshForTet(meshkit::dense2D<double>& positions,
+                                     meshkit::dense2D<unsigned>& triangles, double& activeSize,
+                                     FaceMap& faceMap) {
+    return remesh() && handOverSurface(positions, triangles, activeSize, faceMap);
 }
 
 bool BrepSurfaceMesher::generateDownsizedMeshForTet(meshkit::dense2D<double>& positions,

@@ -35,16 +35,25 @@ public:
     void getFaceHardPoints(std::vector<std::size_t>& ids) const;
 
     /// The linear surface that the volume mesher fills, and the largest element size in force. The triangles
-    /// on tracked faces are added to `faceMap`. False leaves the arguments as they were; it comes before any
-    /// remeshing where the facets cannot enclose a volume.
+    /// on tracked faces are added to `faceMap`. False leaves the arguments as they were.
     bool generateMeshForTet(meshkit::dense2D<double>& positions, meshkit::dense2D<unsigned>& triangles,
                             double& activeSize, FaceMap& faceMap);
 
     /// The same again, each time with smaller sizes. False at once unless `defaultMeshSize()`. A remeshing
-    /// that fails for too many elements is not tried again.
+    /// that fails for too many elements or runs out of memory is not tried again.
     bool generateDownsizedMeshForTet(meshkit::dense2D<double>& positions,
                                      meshkit::dense2D<unsigned>& triangles, double& activeSize,
                                      FaceMap& faceMap);
+
+    /// `generateMeshForTet` after its first step, `setupKitMesherInput`, for a caller that looks at the input
+    /// in between.
+    bool remeshForTet(meshkit::dense2D<double>& positions, meshkit::dense2D<unsigned>& triangles,
+                      double& activeSize, FaceMap& faceMap);
+
+    /// After `setupKitMesherInput`: false where the merged facets provably enclose no volume. An edge has
+    /// only one, and none of them is so flat that the remesher might drop it, which could close the gap. In
+    /// time linear in their number.
+    bool mayEncloseVolume() const;
 
     /// Forgets the last run, and prepares the remesher's input and settings.
     bool setupKitMesherInput();
@@ -105,10 +114,6 @@ public:
     void buildOutputTriMesh(std::shared_ptr<MBMesh>& mesh) const;
 
 private:
-    /// False where the merged facets provably enclose no volume: an edge has only one, and none of them is
-    /// so flat that the remesher might drop it, which could close the gap. In time linear in their number.
-    bool mayEncloseVolume() const;
-
     bool remesh();
     bool remeshSmaller();
     bool handOverSurface(meshkit::dense2D<double>& positions, meshkit::dense2D<unsigned>& triangles,

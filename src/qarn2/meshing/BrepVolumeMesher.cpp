@@ -80,8 +80,10 @@ bool BrepVolumeMesher::GenerateSurfaceMesh() {
     surfaceMesher_->setHmax(hmax_);
     surfaceMesher_->setHmin(hmin_);
     surfaceMesher_->setHgrad(hgrad_);
+    // An open surface is refused before it is remeshed, which takes far longer than finding it open.
     bool const meshed =
-        surfaceMesher_->generateMeshForTet(tetData_.positions, tetData_.triangles, surfaceHmax_, faceMap_);
+        surfaceMesher_->setupKitMesherInput() && surfaceMesher_->mayEncloseVolume() &&
+        surfaceMesher_->remeshForTet(tetData_.positions, tetData_.triangles, surfaceHmax_, faceMap_);
     extent = surfaceMesher_->extent;
     return meshed;
 }

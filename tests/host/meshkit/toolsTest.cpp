@@ -35,7 +35,7 @@ struct TwoTets {
 
 /// Points packed in one small cube, or in clusters far apart as the nodes of a mesh's seams are; in both,
 /// near points form chains.
-TEST(MeshTools, MergeAgreesWithBruteForce) {
+TEST(KitTools, MergeAgreesWithBruteForce) {
     std::mt19937 random(1);
     for (auto const& [tolerance, clustered] : {std::pair(0.0, false),
                                                {1e-320, false},
@@ -76,7 +76,7 @@ TEST(MeshTools, MergeAgreesWithBruteForce) {
     }
 }
 
-TEST(MeshTools, MergeWritesThroughAViewAndSimplifyLeavesSharedStorageAlone) {
+TEST(KitTools, MergeWritesThroughAViewAndSimplifyLeavesSharedStorageAlone) {
     dense2D<double> positions(3, {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 1, 1, 0});
     dense2D<unsigned> triangles(3, {0, 1, 2, 3, 6, 4, 5, 6, 3});
     dense1D<unsigned> indices;
@@ -92,7 +92,7 @@ TEST(MeshTools, MergeWritesThroughAViewAndSimplifyLeavesSharedStorageAlone) {
     EXPECT_THAT(values(positions), ElementsAre(0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0));
 }
 
-TEST(MeshTools, TrianglesMeetPastCollapsedOnesAndBranchesFail) {
+TEST(KitTools, TrianglesMeetPastCollapsedOnesAndBranchesFail) {
     dense2D<unsigned> neighbours, boundary;
     dense2D<unsigned> const triangles(3, {0, 1, 2, 1, 1, 2, 1, 3, 2});
     ASSERT_GT(tools::get_neighbors(triangles, triangle3, false, neighbours), 0);
@@ -106,7 +106,7 @@ TEST(MeshTools, TrianglesMeetPastCollapsedOnesAndBranchesFail) {
     EXPECT_THAT(values(neighbours), testing::Each(no_index));
 }
 
-TEST(MeshTools, BoundaryOfTetrahedraFacesOutward) {
+TEST(KitTools, BoundaryOfTetrahedraFacesOutward) {
     auto const [positions, tets] = TwoTets();
     dense2D<unsigned> neighbours, boundary;
     dense1D<unsigned> codes;
@@ -132,7 +132,7 @@ void expectMidEdgeNodes(dense2D<double> const& positions, dense2D<unsigned> cons
                               positions(axis, elements(edges[i][1], e)));
 }
 
-TEST(MeshTools, QuadraticElementsShareTheirMidEdgeNodes) {
+TEST(KitTools, QuadraticElementsShareTheirMidEdgeNodes) {
     auto sphere = icosphere(1);
     auto const linear = sphere.triangles;
     ASSERT_GT(tools2d::convert_T3(sphere.positions, sphere.triangles, 1, 0), 0);
@@ -147,7 +147,7 @@ TEST(MeshTools, QuadraticElementsShareTheirMidEdgeNodes) {
     EXPECT_LT(tools3d::convert_TH4(positions, tets, 1, 0, 0, {}, {}), 0);
 }
 
-TEST(MeshTools, QualitiesMatchClosedForms) {
+TEST(KitTools, QualitiesMatchClosedForms) {
     auto const positions = TwoTets().positions;
     dense1D<double> qualities;
     dense2D<unsigned> const tets(4, {1, 2, 3, 4, 2, 1, 3, 4, 0, 1, 2, 3, 0, 0, 0, 0});
@@ -158,7 +158,7 @@ TEST(MeshTools, QualitiesMatchClosedForms) {
                 Pointwise(DoubleNear(1e-15), {1.0, 1.0, std::sqrt(6.0) - std::sqrt(3.0), 0.0}));
 }
 
-TEST(MeshTools, NormalsAtTheCornersOfACubeFollowItsDiagonals) {
+TEST(KitTools, NormalsAtTheCornersOfACubeFollowItsDiagonals) {
     auto const cube = extrude({{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}, 2);
     dense2D<double> normals;
     ASSERT_GT(tools2d::normals(cube.positions, cube.triangles, 1.0, true, normals), 0);
@@ -168,7 +168,7 @@ TEST(MeshTools, NormalsAtTheCornersOfACubeFollowItsDiagonals) {
     EXPECT_THAT(values(normals), Pointwise(DoubleNear(1e-15), expected));
 }
 
-TEST(MeshTools, MeasuresServeAnyScale) {
+TEST(KitTools, MeasuresServeAnyScale) {
     for (double const scale : {1e-150, 1e150}) {
         auto const ball = moved(icosphere(0), 0, scale);
         dense1D<double> qualities;
@@ -180,21 +180,40 @@ TEST(MeshTools, MeasuresServeAnyScale) {
     }
 }
 
-TEST(MeshTools, MergingAndSimplifyingStopWhenInterrupted) {
-    constexpr unsigned count = 30000;
-    dense2D<double> positions(3, count);
+/// An interrupt handler that says to stop from its `stopAt`th call on.
+struct LateInterrupt {
+    static inline unsigned calls = 0;
+    static inline unsigned stopAt = 0;
+    static bool poll(double) { return ++calls >= stopAt; }
+};
+
+TEST(KitTools, MergingAndSimplifyingStopWhenInterruptedAndChangeNothing) {
+    // Nodes that all coincide, and one that no triangle uses, so that either tool would change everything.
+    constexpr unsigned count = 9000;
+    dense2D<double> positions(3, count + 1);
     dense2D<unsigned> triangles(3, count / 3);
     std::iota(triangles.data(), triangles.data() + count, 0u);
     auto const before = std::pair(values(positions), values(triangles));
-    dense1D<unsigned> indices{7};
-    auto const stop = [](double) { return true; };
-    EXPECT_LT(tools::merge(positions, triangles, indices, 0.1, 0, stop), 0);
-    EXPECT_LT(tools::simplify(positions, triangles, indices, 0, stop), 0);
-    EXPECT_EQ(std::pair(values(positions), values(triangles)), before);
-    EXPECT_THAT(values(indices), ElementsAre(7));
+    for (bool const merging : {true, false}) {
+        // Stopped at each poll in turn, until one that comes too late.
+        for (LateInterrupt::stopAt = 1;; ++LateInterrupt::stopAt) {
+            LateInterrupt::calls = 0;
+            auto nodes = positions.copy();
+            auto elements = triangles.copy();
+            dense1D<unsigned> indices{7};
+            int const result = merging ? tools::merge(nodes, elements, indices, 0.1, 0, LateInterrupt::poll)
+                                       : tools::simplify(nodes, elements, indices, 0, LateInterrupt::poll);
+            if (result > 0)
+                break;
+            ASSERT_EQ(std::pair(values(nodes), values(elements)), before)
+                << (merging ? "merge" : "simplify") << " stopped at poll " << LateInterrupt::stopAt;
+            ASSERT_THAT(values(indices), ElementsAre(7));
+        }
+        EXPECT_GT(LateInterrupt::stopAt, 10u) << "polls of " << (merging ? "merge" : "simplify");
+    }
 }
 
-TEST(MeshTools, BadArraysFail) {
+TEST(KitTools, BadArraysFail) {
     auto [positions, tets] = TwoTets();
     dense2D<unsigned> stray(3, {0, 1, 5}), table;
     dense1D<unsigned> indices;

@@ -26,8 +26,9 @@ namespace tools {
 ///
 /// A node gives way to the lowest-numbered remaining one near it, so none moves by more than the tolerance.
 /// `indices[i]` is the node that now stands for node i. Unlike the other operations this one writes into the
-/// elements' storage, so it can be given a view. Elements keep their number and order: one that collapses
-/// stays, with a node repeated. Fails for a coordinate that is not finite. `mode` must be 0.
+/// elements' storage, so it can be given a view, but only once nothing can stop it. Elements keep their
+/// number and order: one that collapses stays, with a node repeated. Fails for a coordinate that is not
+/// finite. `mode` must be 0.
 ///
 /// This and `simplify` poll the interrupt handler, where one is given, and fail when it says to stop.
 int merge(dense2D<double> const& positions, dense2D<unsigned> elements, dense1D<unsigned>& indices,

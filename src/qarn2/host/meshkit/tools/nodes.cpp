@@ -289,12 +289,11 @@ std::vector<unsigned> used_nodes(dense2D<unsigned> const& elements, std::size_t 
     return nodes;
 }
 
-void renumber(dense2D<unsigned>& elements, dense1D<unsigned> const& indices, detail::poller& poll) {
-    for (std::size_t e = 0; e < elements.cols(); ++e) {
-        poll.tick();
+/// Without polling: once begun, it must not be stopped half way.
+void renumber(dense2D<unsigned>& elements, dense1D<unsigned> const& indices) {
+    for (std::size_t e = 0; e < elements.cols(); ++e)
         for (std::size_t row = 0; row < elements.rows(); ++row)
             elements(row, e) = indices[elements(row, e)];
-    }
 }
 
 /// The tool's result, or `tool_failed` where the interrupt handler stopped it.
@@ -335,7 +334,7 @@ int merge(dense2D<double> const& positions, dense2D<unsigned> elements, dense1D<
         } else {
             merge_in_grid(positions, nodes, tolerance, stand_ins, poll);
         }
-        renumber(elements, stand_ins, poll);
+        renumber(elements, stand_ins);
         indices = stand_ins;
         return tool_done;
     });
