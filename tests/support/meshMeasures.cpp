@@ -65,11 +65,15 @@ SurfaceMeasures measureSurface(Positions const& positions, Elements const& trian
         auto const p = corners<3>(positions, triangles, t);
         sum.add(apex, p[0], p[1], p[2]);
         result.area += triangleArea(positions, triangles, t);
-        double smallest = 180;
+        double smallest = 180, perimeter = 0, longest = 0;
         for (int i = 0; i < 3; ++i) {
             smallest = std::min(smallest, degreesBetween(p[(i + 1) % 3] - p[i], p[(i + 2) % 3] - p[i]));
             edges.push_back((p[(i + 1) % 3] - p[i]).norm());
+            perimeter += edges.back();
+            longest = std::max(longest, edges.back());
         }
+        double const inradius = 2 * triangleArea(positions, triangles, t) / perimeter;
+        result.worstQuality = std::min(result.worstQuality, 2 * std::sqrt(3.0) * inradius / longest);
         result.smallestAngle = std::min(result.smallestAngle, smallest);
         result.meanSmallestAngle += smallest / triangles.cols();
     }

@@ -14,6 +14,7 @@ struct SurfaceMeasures {
     std::array<double, 3> centroid{}; ///< of the enclosed volume
     double smallestAngle = 180;
     double meanSmallestAngle = 0; ///< the mean of each triangle's smallest angle
+    double worstQuality = 1;      ///< quality is inradius over longest edge, 1 for the equilateral triangle
     double shortestEdge = 0;
     double medianEdge = 0;
     double longestEdge = 0;

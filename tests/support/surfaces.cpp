@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <random>
 #include <set>
 #include <stdexcept>
 
@@ -241,6 +242,67 @@ Surface icosphere(int level, Point3 radii) {
         for (std::size_t axis = 0; axis < 3; ++axis)
             sphere.positions(axis, node) *= radii[axis];
     return sphere;
+}
+
+Surface globe(int bands) {
+    PlanarLoop meridian;
+    for (int band = 0; band <= bands; ++band) {
+        double const angle = pi * band / bands;
+        meridian.push_back({band == 0 || band == bands ? 0 : std::sin(angle), -std::cos(angle)});
+    }
+    return revolve({meridian}, 1, 2 * bands);
+}
+
+Surface heightField(int side) {
+    std::vector<double> coordinates;
+    std::vector<unsigned> corners;
+    auto const add = [&](double x, double y, double z) {
+        coordinates.insert(coordinates.end(), {x, y, z});
+        return static_cast<unsigned>(coordinates.size() / 3 - 1);
+    };
+    auto const spacing = 100.0 / (side - 1);
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i)
+            add(i * spacing, j * spacing, std::sin(0.3 * i * spacing) * std::cos(0.5 * j * spacing));
+    for (int j = 1; j < side; ++j)
+        for (int i = 1; i < side; ++i) {
+            unsigned const square[] = {unsigned((j - 1) * side + i - 1), unsigned((j - 1) * side + i),
+                                       unsigned(j * side + i), unsigned(j * side + i - 1)};
+            double height = 0;
+            for (unsigned const corner : square)
+                height += coordinates[3 * corner + 2] / 4;
+            unsigned const middle = add((i - 0.5) * spacing, (j - 0.5) * spacing, height);
+            for (int k = 0; k < 4; ++k)
+                corners.insert(corners.end(), {square[k], square[(k + 1) % 4], middle});
+        }
+    return {{3, coordinates}, {3, corners}, std::vector<unsigned>(corners.size() / 3)};
+}
+
+Surface roughened(Surface surface, double deviation, unsigned seed) {
+    std::vector<Point3> normals(surface.positions.cols());
+    auto const at = [&](unsigned node) {
+        return Point3{surface.positions(0, node), surface.positions(1, node), surface.positions(2, node)};
+    };
+    for (std::size_t t = 0; t < surface.triangles.cols(); ++t) {
+        Point3 const a = at(surface.triangles(0, t)), b = at(surface.triangles(1, t)),
+                     c = at(surface.triangles(2, t));
+        Point3 const u{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        Point3 const area{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        for (std::size_t corner = 0; corner < 3; ++corner)
+            for (std::size_t axis = 0; axis < 3; ++axis)
+                normals[surface.triangles(corner, t)][axis] += area[axis];
+    }
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0, deviation);
+    surface.positions = surface.positions.copy();
+    for (std::size_t node = 0; node < normals.size(); ++node) {
+        Point3 const& n = normals[node];
+        double const length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        double const offset = noise(random);
+        for (std::size_t axis = 0; axis < 3 && length > 0; ++axis)
+            surface.positions(axis, node) += offset * n[axis] / length;
+    }
+    return surface;
 }
 
 Surface moved(Surface surface, double angle, double scale, Point3 shift) {

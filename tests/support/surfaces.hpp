@@ -36,6 +36,17 @@ Surface revolve(std::vector<PlanarLoop> const& loops, double turns = 1, int step
 /// An icosahedron subdivided `level` times, its nodes on the ellipsoid with these radii.
 Surface icosphere(int level, std::array<double, 3> radii = {1, 1, 1});
 
+/// A sphere of radius 1 tessellated as a globe: `bands` from pole to pole, each of twice as many steps round.
+Surface globe(int bands);
+
+/// The height field z = sin(0.3 x) cos(0.5 y) over a square of 100 by 100, sampled at `side` by `side`
+/// nodes, with one in the middle of each square at the mean height of its corners.
+Surface heightField(int side);
+
+/// Each node moved along the surface's normal there by a distance drawn from a normal distribution of this
+/// standard deviation, as a scanner leaves it. The same seed gives the same surface.
+Surface roughened(Surface surface, double deviation, unsigned seed = 1);
+
 /// The surface turned by `angle` about a skew axis, then scaled, then shifted.
 Surface moved(Surface surface, double angle, double scale = 1, std::array<double, 3> shift = {});
 

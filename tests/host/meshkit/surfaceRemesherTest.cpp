@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <map>
+#include <set>
+#include <tuple>
 
 namespace qarn2::test {
 namespace {
@@ -116,6 +118,56 @@ TEST(SurfaceRemesher, KeepsTheShapeOfAwkwardSolids) {
         ASSERT_EQ(run.runAndCheck(), "");
         EXPECT_NEAR(run.volumeError(), 0, volumeError);
         EXPECT_GE(run.measures().smallestAngle, smallestAngle);
+    }
+}
+
+/// The fraction of the mesh's edges that are shorter than this.
+double fractionShorterThan(Remeshing const& run, double length) {
+    auto const sides = run.sides();
+    return std::count_if(sides.begin(), sides.end(),
+                         [&](auto const& side) { return norm(side.second - side.first) < length; }) /
+           double(sides.size());
+}
+
+// Noise of 0.2% of the radius, within the chordal error, is tessellation: the globe must be meshed as if it
+// had none, wherever it lies and however it is turned.
+TEST(SurfaceRemesher, ReadsNoiseOnASphereAsTessellation) {
+    Surface const clean = globe(100), noisy = roughened(clean, 0.002);
+    Remeshing exact(clean);
+    ASSERT_EQ(exact.runAndCheck(), "");
+    for (auto const& [angle, scale, shift] : {std::tuple(0.0, 1.0, 0.0), {0.7, 1e-3, 0.0}, {0.4, 1.0, 1e4}}) {
+        Remeshing run(moved(noisy, angle, scale, {shift, -shift, shift}));
+        ASSERT_EQ(run.runAndCheck(), "") << angle;
+        SurfaceMeasures const measures = run.measures();
+        EXPECT_LE(run.data.triangles.cols(), 2 * exact.data.triangles.cols()) << angle;
+        EXPECT_GE(measures.worstQuality, 0.3) << angle;
+        EXPECT_LE(fractionShorterThan(run, run.settings.min_size), 0.05) << angle;
+        EXPECT_NEAR(measures.volume / (scale * scale * scale), exact.measures().volume, 0.01) << angle;
+    }
+}
+
+// However much noise a height field carries, and however finely it is sampled, its mesh is coarser than it.
+TEST(SurfaceRemesher, NeverMeshesANoisyFieldMoreFinelyThanItsInput) {
+    for (double const deviation : {0.01, 0.05, 0.2}) {
+        Remeshing run(roughened(heightField(150), deviation));
+        ASSERT_EQ(run.runAndCheck(), "") << deviation;
+        std::set<unsigned> const used(run.data.triangles.data(),
+                                      run.data.triangles.data() + 3 * run.data.triangles.cols());
+        EXPECT_LE(used.size(), run.input.positions.cols() / 4) << deviation;
+        EXPECT_GE(run.measures().smallestAngle, 20) << deviation;
+    }
+}
+
+// A modeller's tessellation has no noise, so its shortest features stay however fine: here a step and a notch
+// about a fifth of the minimum size, 0.02 of diagonals of 1.5 and 1.7.
+TEST(SurfaceRemesher, KeepsTheShortFeaturesOfExactShapes) {
+    double const step = 0.006;
+    for (PlanarLoop const& profile :
+         {PlanarLoop{{0, 0}, {1, 0}, {1, 0.5}, {0.5, 0.5}, {0.5, 0.5 + step}, {0, 0.5 + step}},
+          PlanarLoop{{0, 0}, {1 - step, 0}, {1 - step, step}, {1, step}, {1, 1}, {0, 1}}}) {
+        Remeshing run(extrude({profile}, 1));
+        ASSERT_EQ(run.runAndCheck(), "");
+        EXPECT_NEAR(run.volumeError(), 0, 1e-11);
     }
 }
 

@@ -30,13 +30,16 @@ public:
         mark_folds(0, [](unsigned) { return true; });
     }
 
+    /// Where the surface carries noise, its facets tell nothing of its shape, and only the folds that stand
+    /// out of the noise are features.
     void mark_evident() {
-        mark_folds(faint_bend, [&](unsigned h) { return is_crease(h); });
+        mark_folds(faint_bend, [&](unsigned h) { return is_exact(h) && is_crease(h); });
         partition const regions = parts_between_lines(mesh_, poll_);
         std::vector<unsigned> facet_count(regions.count);
         for (unsigned f = 0; f < facets_.size(); ++f)
             ++facet_count[regions.part_of[members_.of(f).front()]];
-        mark_folds(faint_bend, [&](unsigned h) { return facet_count[regions.at(h)] <= few_pieces; });
+        mark_folds(faint_bend,
+                   [&](unsigned h) { return is_exact(h) && facet_count[regions.at(h)] <= few_pieces; });
     }
 
 private:
@@ -53,6 +56,11 @@ private:
             if (surface_.is_smooth_fold(h) && surface_.folds_beyond(h, at_least) && test(h))
                 mesh_.set_line(h, untraced);
         }
+    }
+
+    bool is_exact(unsigned h) const {
+        auto const& scales = surface_.reading_scales;
+        return scales.empty() || (scales[mesh_.from(h)] == 0 && scales[mesh_.to(h)] == 0);
     }
 
     bool is_crease(unsigned h) const {

@@ -3,14 +3,35 @@
 namespace meshkit::detail::remesh {
 namespace {
 
-bool lines_make_corner(half_edge_mesh const& mesh, unsigned v, double sharp_bend) {
-    std::vector<vec3> directions;
-    for (unsigned const h : mesh.edges_at(v))
-        if (mesh.on_line(h))
-            directions.push_back(mesh.position(mesh.other_end(h, v)) - mesh.position(v));
-    if (directions.size() != 2)
-        return !directions.empty();
-    return angle_between(-directions[0], directions[1]) > sharp_bend;
+/// Whether feature edges end, meet or bend sharply enough at a vertex for it to be a corner. Through noise,
+/// a bend is a corner where the line read at its scale bends as sharply as an edge, and most sharply nearby.
+void mark_line_corners(reference_surface& surface, surface_reading const& reading, double sharp_angle,
+                       poller& poll) {
+    half_edge_mesh const& mesh = surface.mesh;
+    double const sharp_bend = std::min(sharp_angle, polygon_bend);
+    std::vector<std::pair<double, unsigned>> read_through_noise;
+    std::vector<unsigned> edges;
+    for (unsigned v = 0; v < mesh.vertex_slots(); ++v) {
+        poll.tick();
+        edges.clear();
+        for (unsigned const h : mesh.edges_at(v))
+            if (mesh.on_line(h))
+                edges.push_back(h);
+        if (edges.size() != 2) {
+            surface.corner[v] = surface.corner[v] || !edges.empty();
+        } else if (reading.at_vertex(v) > 0) {
+            if (double const bend = reading.bend(v, edges[0], edges[1]); bend > sharp_angle)
+                read_through_noise.emplace_back(bend, v);
+        } else {
+            auto const direction = [&](unsigned h) {
+                return mesh.position(mesh.other_end(h, v)) - mesh.position(v);
+            };
+            if (angle_between(-direction(edges[0]), direction(edges[1])) > sharp_bend)
+                surface.corner[v] = true;
+        }
+    }
+    for (unsigned const v : reading.strongest(std::move(read_through_noise), poll))
+        surface.corner[v] = true;
 }
 
 /// Follows untraced feature edges from a corner to the next corner.
@@ -84,12 +105,9 @@ void mark_mild_corners(reference_surface& surface, feature_rules const& rules) {
 
 } // namespace
 
-void find_feature_lines(reference_surface& surface, feature_rules const& rules, poller& poll) {
-    for (unsigned v = 0; v < surface.mesh.vertex_slots(); ++v) {
-        poll.tick();
-        if (lines_make_corner(surface.mesh, v, std::min(rules.sharp_angle, polygon_bend)))
-            surface.corner[v] = true;
-    }
+void find_feature_lines(reference_surface& surface, feature_rules const& rules,
+                        surface_reading const& reading, poller& poll) {
+    mark_line_corners(surface, reading, rules.sharp_angle, poll);
     trace_lines(surface, poll);
     mark_mild_corners(surface, rules);
     trace_lines(surface, poll);

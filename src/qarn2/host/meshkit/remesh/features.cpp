@@ -2,6 +2,7 @@
 #include <qarn2/host/meshkit/remesh/creases.hpp>
 #include <qarn2/host/meshkit/remesh/feature_lines.hpp>
 #include <qarn2/host/meshkit/remesh/features.hpp>
+#include <qarn2/host/meshkit/remesh/noise.hpp>
 
 namespace meshkit::detail::remesh {
 namespace {
@@ -10,19 +11,24 @@ namespace {
 constexpr double folded_flat = pi - 1e-9;
 
 void mark_sharp_edges(reference_surface& surface, clean_input const& input, double sharp_angle,
-                      poller& poll) {
+                      surface_reading const& reading, poller& poll) {
     half_edge_mesh& mesh = surface.mesh;
     fold_limit const sharp(sharp_angle), flat(std::nextafter(folded_flat, 0.0));
     std::size_t hard_edges_found = 0;
+    std::vector<unsigned> read_through_noise;
     for (unsigned const h : mesh.edges()) {
         poll.tick();
         bool const hard = input.hard_edges.count(edge_key(mesh.node(mesh.from(h)), mesh.node(mesh.to(h))));
         hard_edges_found += hard;
-        if (hard || mesh.twin(h) == no_index || surface.folds_beyond(h, sharp))
+        if (hard || mesh.twin(h) == no_index || (surface.folds_beyond(h, sharp) && reading.at_edge(h) == 0))
             mesh.set_line(h, untraced);
+        else if (surface.folds_beyond(h, sharp) && reading.fold(h) > sharp_angle)
+            read_through_noise.push_back(h);
         require(mesh.twin(h) == no_index || !surface.folds_beyond(h, flat), self_intersection);
     }
     require(hard_edges_found == input.hard_edges.size(), bad_input);
+    for (unsigned const h : reading.lasting(read_through_noise, poll))
+        mesh.set_line(h, untraced);
 }
 
 /// The largest triangles come first, as their planes are known best.
@@ -65,9 +71,9 @@ partition flat_facets(reference_surface const& surface, poller& poll) {
     return facets;
 }
 
-/// At a tip the normals spread widely, or much further than the single folds there account for. Needs a
-/// vertex without feature edges.
-bool is_tip(reference_surface const& surface, unsigned v) {
+/// The spread of the normals round a vertex without feature edges if it may be a tip, or 0. At a tip they
+/// spread widely, or much further than the single folds there account for.
+double tip_spread(reference_surface const& surface, unsigned v) {
     half_edge_mesh const& mesh = surface.mesh;
     // The mean lies among the normals, so where all of them lie within a quarter of the polygon bend of the
     // first, the spread is below that bend.
@@ -79,7 +85,7 @@ bool is_tip(reference_surface const& surface, unsigned v) {
         all_close = all_close && dot(surface.normal_at(h), *first) > close;
     }
     if (all_close)
-        return false;
+        return 0;
     vec3 mean;
     double strongest_fold = 0, spread = 0;
     for (unsigned const h : mesh.leaving(v)) {
@@ -88,7 +94,25 @@ bool is_tip(reference_surface const& surface, unsigned v) {
     }
     for (unsigned const h : mesh.leaving(v))
         spread = std::max(spread, 2 * angle_between(mean, surface.normal_at(h)));
-    return spread > 60 * degree || spread > std::max(polygon_bend, 3 * strongest_fold);
+    return spread > 60 * degree || spread > std::max(polygon_bend, 3 * strongest_fold) ? spread : 0;
+}
+
+/// Through noise, a tip is one where the surface read at its scale has one, and the widest spread nearby.
+void mark_tips(reference_surface& surface, surface_reading const& reading, poller& poll) {
+    half_edge_mesh const& mesh = surface.mesh;
+    std::vector<std::pair<double, unsigned>> read_through_noise;
+    surface.corner.assign(mesh.vertex_slots(), false);
+    for (unsigned v = 0; v < mesh.vertex_slots(); ++v) {
+        poll.tick();
+        if (mesh.lines_at(v) > 0)
+            continue;
+        if (double const spread = tip_spread(surface, v); spread > 0 && reading.at_vertex(v) == 0)
+            surface.corner[v] = true;
+        else if (spread > 0 && reading.is_tip(v))
+            read_through_noise.emplace_back(spread, v);
+    }
+    for (unsigned const v : reading.strongest(std::move(read_through_noise), poll))
+        surface.corner[v] = true;
 }
 
 std::vector<bool> flat_triangles(reference_surface const& surface, poller& poll) {
@@ -122,17 +146,18 @@ reference_surface find_features(clean_input const& input, feature_rules const& r
         surface.normals.push_back(unit(area_normal(mesh.points(t))));
     }
 
-    mark_sharp_edges(surface, input, rules.sharp_angle, poll);
+    surface_reading const reading(mesh, surface.noise, rules.element_size / 2, poll);
+    surface.reading_scales = reading.scales();
+    surface.noise_heights = reading.noise_heights();
+    mark_sharp_edges(surface, input, rules.sharp_angle, reading, poll);
     surface.patches = parts_between_lines(mesh, poll);
     surface.facets = flat_facets(surface, poll);
-    for (unsigned v = 0; v < mesh.vertex_slots(); ++v) {
-        poll.tick();
-        surface.corner.push_back(mesh.lines_at(v) == 0 && is_tip(surface, v));
-    }
+    mark_tips(surface, reading, poll);
     mark_creases(surface, rules, poll);
     surface.flat = flat_triangles(surface, poll);
     mark_fixed_nodes(surface, input);
-    find_feature_lines(surface, rules, poll);
+    find_feature_lines(surface, rules, reading, poll);
+    surface.smoothed_normals = reading.smoothed_normals(poll);
     return surface;
 }
 

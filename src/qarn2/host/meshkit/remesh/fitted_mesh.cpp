@@ -11,6 +11,9 @@ constexpr double least_alignment = 0.707;
 /// tip of a slender cone, but fewer cannot.
 constexpr double least_side_alignment = 0.4;
 
+/// However noisy the surface, no triangle tilts against it by more than 80 degrees.
+constexpr double least_noisy_alignment = 0.17;
+
 /// The cosine of 20 degrees, a tilt that needs no closer look.
 constexpr double close_alignment = 0.94;
 
@@ -100,15 +103,25 @@ std::optional<fitted_mesh::place> fitted_mesh::place_near(unsigned v, vec3 const
 
 bool fitted_mesh::faces_like(corner_points const& points, unsigned host, double alignment) const {
     vec3 const normal = area_normal(points);
-    double const upright = dot(normal, surface_->normals[host]);
-    return upright > surface_->noise * longest_side(points) &&
+    double const longest = longest_side(points);
+    double const upright = dot(normal, surface_->smoothed_normal(host));
+    // Corners on a noisy surface tilt a small triangle by as much as the noise does over its size: the cosine
+    // of the sum of the two angles.
+    if (double const noise = surface_->noise_height(host); noise > 0) {
+        double const slope = 2 * noise / longest, secant = std::sqrt(1 + slope * slope);
+        alignment = std::max(least_noisy_alignment,
+                             (alignment - std::sqrt(1 - alignment * alignment) * slope) / secant);
+    }
+    return upright > surface_->noise * longest &&
            upright * upright > alignment * alignment * squared_norm(normal);
 }
 
 unsigned fitted_mesh::fitting_host(corner_points const& points, unsigned host, double size) const {
     vec3 const centre = centroid(points);
     surface_point const below = surface_->project(centre, host);
-    double const gap = distance(centre, below.position);
+    // Noise is no gap, for a triangle that spans it.
+    double const gap =
+        std::max(0.0, distance(centre, below.position) - surface_->noise_height(below.triangle));
     if (gap > largest_gap * size || !faces_like(points, below.triangle, least_alignment))
         return no_index;
     if (!is_deep_cut(points, gap))
@@ -161,8 +174,10 @@ void fitted_mesh::set_quick_fine_edits(bool quick) {
 
 /// A quick test against a host that may be a little out of date. It passes most triangles that fit.
 bool fitted_mesh::plainly_fits(corner_points const& points, unsigned host) const {
-    double const gap = dot(centroid(points) - surface_->mesh.start(3 * host), surface_->normals[host]);
-    return faces_like(points, host, close_alignment) && !is_deep_cut(points, std::abs(gap));
+    double const gap =
+        dot(centroid(points) - surface_->mesh.start(3 * host), surface_->smoothed_normal(host));
+    return faces_like(points, host, close_alignment) &&
+           !is_deep_cut(points, std::max(0.0, std::abs(gap) - surface_->noise_height(host)));
 }
 
 /// Whether the triangle from a half-edge to a point fits.

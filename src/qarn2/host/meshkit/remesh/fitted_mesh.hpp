@@ -43,7 +43,7 @@ public:
     double relative_length(unsigned h) const { return mesh_.length(h) / edge_size(h); }
 
     unsigned host_at(unsigned h) const { return mesh_.host(mesh_.triangle_of(h)); }
-    vec3 const& normal_at(unsigned h) const { return surface_->normals[host_at(h)]; }
+    vec3 const& normal_at(unsigned h) const { return surface_->smoothed_normal(host_at(h)); }
     unsigned facet_at(unsigned h) const { return surface_->facets.part_of[host_at(h)]; }
 
     /// How far along their line the start and the end of a feature edge are.

@@ -83,14 +83,14 @@ proximity_sizer::proximity_sizer(reference_surface const& surface, poller& poll)
 /// reach.
 double proximity_sizer::clearance(surface_point const& from, double reach, double opening) const {
     half_edge_mesh const& mesh = surface_.mesh;
-    vec3 const &origin = from.position, &normal = surface_.normals[from.triangle];
+    vec3 const &origin = from.position, &normal = surface_.smoothed_normal(from.triangle);
     vec3 const direction = reach > 0 ? normal : -normal;
     double const limit = std::abs(reach), facing = std::cos(opening);
     double const found = triangles_.minimum(
         limit, [&](box_tree::bounds const& group) { return entry_distance(origin, direction, group.box); },
         [&](unsigned t) {
             vec3 const& other = surface_.normals[t];
-            if (dot(other, normal) > -facing)
+            if (dot(surface_.smoothed_normal(t), normal) > -facing)
                 return infinity;
             double const along = dot(mesh.start(3 * t) - origin, other) / dot(direction, other);
             for (unsigned const h : mesh.sides(t))

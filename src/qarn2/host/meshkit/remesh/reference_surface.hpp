@@ -44,6 +44,23 @@ struct reference_surface {
     std::vector<bool> corner{};  ///< for each vertex: it has to stay
     std::vector<feature_line> lines{};
 
+    /// Of the triangles, at the scale at which the surface shows through its noise; empty where it has none.
+    std::vector<vec3> smoothed_normals{};
+
+    /// For each vertex, the scale at which the surface shows through its noise, 0 where it has none; empty
+    /// where no part of it has any.
+    std::vector<double> reading_scales{};
+
+    /// For each triangle, how far noise may take the surface there off its smooth shape; empty where it has
+    /// none.
+    std::vector<double> noise_heights{};
+
+    double noise_height(unsigned t) const { return noise_heights.empty() ? 0 : noise_heights[t]; }
+
+    vec3 const& smoothed_normal(unsigned t) const {
+        return smoothed_normals.empty() ? normals[t] : smoothed_normals[t];
+    }
+
     /// The normal of the triangle to the left of a half-edge.
     vec3 const& normal_at(unsigned h) const { return normals[mesh.triangle_of(h)]; }
 

@@ -232,7 +232,8 @@ private:
         return true;
     }
 
-    double size_for(stretch const& curve) const {
+    /// Where the surface carries noise, no curve is read more finely than its scale.
+    double size_for(stretch const& curve, double scale) const {
         if (curve.turn < 1e-6)
             return rules_.target;
         double const radius = curve.length / curve.turn;
@@ -241,15 +242,49 @@ private:
         double size = error > 0 ? std::max(std::sqrt(8 * error * radius), rules_.minimum) : rules_.target;
         if (curve.turn >= largest_turn)
             size = std::min(size, largest_turn * radius);
-        return std::clamp(size, std::min(surface_.noise, rules_.target), rules_.target);
+        return std::clamp(size, std::min(std::max(surface_.noise, scale), rules_.target), rules_.target);
+    }
+
+    double scale_at(unsigned v) const {
+        return surface_.reading_scales.empty() ? 0 : surface_.reading_scales[v];
+    }
+
+    double scale_at_edge(unsigned h) const {
+        return std::max(scale_at(mesh_.from(h)), scale_at(mesh_.to(h)));
     }
 
     void size_line(feature_line const& line) {
-        demand(line.point_at(line.length() / 2), line.length() / 2, line.length());
+        double scale = 0;
+        for (unsigned const v : line.vertices)
+            scale = std::max(scale, scale_at(v));
+        demand(line.point_at(line.length() / 2), line.length() / 2, std::max(line.length(), scale));
         std::vector<stretch> const segments = segments_of(line);
-        for (std::size_t i = 0; i < segments.size(); ++i)
-            if (double const size = size_for(stretch_round(segments, i)); size < rules_.target)
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            poll_.tick();
+            stretch const curve = scale > 0
+                                      ? chord_stretch(line, (line.arcs[i] + line.arcs[i + 1]) / 2, scale)
+                                      : stretch_round(segments, i);
+            if (double const size = size_for(curve, scale); size < rules_.target)
                 demand_along(line.points[i], line.points[i + 1], [=](double) { return size; });
+        }
+    }
+
+    /// Through noise, the bends of a line add up to any turn, so it is read by two chords that meet in the
+    /// middle of the stretch, as short as they can be while the turn is mild, but no shorter than the scale.
+    stretch chord_stretch(feature_line const& line, double middle, double scale) const {
+        auto const at = [&](double arc) {
+            if (line.is_loop())
+                return line.point_at(arc - line.length() * std::floor(arc / line.length()));
+            return line.point_at(std::clamp(arc, 0.0, line.length()));
+        };
+        vec3 const centre = at(middle);
+        stretch curve;
+        for (double half = std::min(rules_.target, line.length() / 2);; half /= 2) {
+            vec3 const back = centre - at(middle - half), ahead = at(middle + half) - centre;
+            curve = {norm(back) + norm(ahead), 2 * angle_between(back, ahead)};
+            if (curve.turn < largest_turn || half / 2 < scale)
+                return curve;
+        }
     }
 
     stretch stretch_round(std::vector<stretch> const& segments, std::size_t i) const {
@@ -277,7 +312,7 @@ private:
     void size_fold(unsigned h) {
         if (samples_.take(mesh_.start(h), mesh_.end(h), [&] {
                 vec3 const middle = mesh_.midpoint(h);
-                return size_for(section(h, middle) + section(mesh_.twin(h), middle));
+                return size_for(section(h, middle) + section(mesh_.twin(h), middle), scale_at_edge(h));
             }))
             return;
         double const length = mesh_.length(h);
@@ -286,13 +321,13 @@ private:
         double const last = like_tip_[mesh_.to(h)] ? length - tip_zone : length;
         demand_along(mesh_.start(h), mesh_.end(h), [&](double along) {
             vec3 const p = between(mesh_.start(h), mesh_.end(h), std::clamp(along, first, last) / length);
-            return size_for(section(h, p) + section(mesh_.twin(h), p));
+            return size_for(section(h, p) + section(mesh_.twin(h), p), scale_at_edge(h));
         });
     }
 
     vec3 smooth_normal(unsigned h) const {
-        return mesh_.on_line(h) ? surface_.normal_at(h)
-                                : surface_.normal_at(h) + surface_.normal_at(mesh_.twin(h));
+        vec3 const& left = surface_.smoothed_normal(mesh_.triangle_of(h));
+        return mesh_.on_line(h) ? left : left + surface_.smoothed_normal(mesh_.triangle_of(mesh_.twin(h)));
     }
 
     /// Follows the cut of the surface with the plane square to a fold at `origin`, to the fold's left.

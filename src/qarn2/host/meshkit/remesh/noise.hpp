@@ -1,0 +1,95 @@
+#pragma once
+
+#include <qarn2/host/meshkit/failure.hpp>
+#include <qarn2/host/meshkit/remesh/half_edge_mesh.hpp>
+
+#include <memory>
+
+namespace meshkit::detail::remesh {
+
+/// How coarsely each part of a surface has to be read for its shape to show through the noise on it.
+///
+/// A tessellation whose nodes lie on a smooth surface, as a modeller's do, is read at its own spacing, so
+/// that its shortest features count; there the scale is 0. A surface sampled with noise, as a scanner gives
+/// it, is read at the scale at which the noise averages out: its folds, bends and tips are features only
+/// where they stand out at that scale, beyond what the curvature of the surface around them accounts for.
+/// Noise is told from curvature by its lack of smoothness: on a smooth surface, the height of each node over
+/// its neighbours changes from node to node about as slowly as the curvature does.
+///
+/// The nodes of a noisy part are read in clusters a quarter of its scale across, so that the work is about
+/// the same for each node whatever the scale.
+class surface_reading {
+public:
+    /// Only triangles below the size `fine`, none in a plane with a neighbour, are taken for samples.
+    surface_reading(half_edge_mesh const& mesh, double noise, double fine, poller& poll);
+    ~surface_reading();
+
+    bool any() const { return !scales_.empty(); }
+
+    /// The scale at which the surface is read round a vertex.
+    double at_vertex(unsigned v) const { return any() ? scales_[v] : 0; }
+    double at_edge(unsigned h) const { return std::max(at_vertex(mesh_.from(h)), at_vertex(mesh_.to(h))); }
+
+    /// For each vertex, the scale at which it is read, or nothing where no part of the surface has noise.
+    std::vector<double> const& scales() const { return scales_; }
+
+    /// For each triangle, how far the noise may take the surface off its smooth shape there, or nothing where
+    /// no part of the surface has noise.
+    std::vector<double> noise_heights() const;
+
+    /// By how much the surface folds at an edge at its scale, beyond its curvature on either side.
+    double fold(unsigned h) const;
+
+    /// Of edges that fold at their scale, those in chains at least twice as long as their scale. A fold
+    /// through noise that does not last is no edge of the shape.
+    std::vector<unsigned> lasting(std::vector<unsigned> const& edges, poller& poll) const;
+
+    /// Whether a vertex is the tip of a cone at its scale.
+    bool is_tip(unsigned v) const;
+
+    /// By how much a chain of feature edges turns at a vertex at its scale, beyond its curvature on either
+    /// side. Needs a vertex with two feature edges, h and g, leaving or arriving.
+    double bend(unsigned v, unsigned h, unsigned g) const;
+
+    /// Of vertices with their strengths, those that are the strongest within the reach of their readings.
+    std::vector<unsigned> strongest(std::vector<std::pair<double, unsigned>> candidates, poller& poll) const;
+
+    /// For each triangle, the mean normal of the surface within its scale, without crossing feature lines;
+    /// nothing where no part of the surface has noise.
+    std::vector<vec3> smoothed_normals(poller& poll) const;
+
+private:
+    class gatherer;
+
+    /// The mean normals of the surface at its scale, read at two distances from a cluster's centre in evenly
+    /// spread directions.
+    struct rose {
+        static constexpr int directions = 12;
+
+        bool made = false;
+        bool whole = true;  ///< the surface reaches as far as the near readings in every direction
+        vec3 first, second; ///< the directions of angle 0 and a quarter turn
+        vec3 near[directions];
+        vec3 far[directions];
+    };
+
+    void measure_noise(std::vector<bool> const& sampled, double noise, poller& poll);
+    void form_clusters(poller& poll);
+    rose const& rose_of(unsigned cluster) const;
+    unsigned walk(unsigned cluster, vec3 const& direction, double distance, double& reached) const;
+    vec3 along_line(unsigned v, unsigned edge, double arc) const;
+    vec3 vertex_normal(unsigned v) const;
+
+    half_edge_mesh const& mesh_;
+    std::vector<double> scales_; ///< for each vertex
+    std::vector<double> levels_; ///< of the noise at each vertex, a distance
+
+    std::vector<unsigned> cluster_of_;  ///< for each vertex with a scale
+    std::vector<unsigned> centres_;     ///< the vertex at the centre of each cluster
+    std::vector<vec3> cluster_normals_; ///< of the surface within the scale of each cluster's centre
+    std::vector<unsigned> first_neighbour_, neighbours_; ///< the clusters next to each, in one list
+    mutable std::vector<rose> roses_;                    ///< made as they are asked for
+    std::unique_ptr<gatherer> gatherer_;
+};
+
+} // namespace meshkit::detail::remesh
