@@ -10,6 +10,7 @@
 #include <chrono>
 #include <map>
 #include <numeric>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -87,19 +88,23 @@ BrepMeshResult meshOf(BRep const& brep, bool volumeMesh, double hmax = 0) {
     return result;
 }
 
-/// A smooth height field of n by n nodes, 100 units across.
-GridSurface field(std::size_t n) {
+/// A smooth height field of n by n nodes, 100 units across, with heights from -1 to 1, and noise of this
+/// standard deviation on them where asked.
+GridSurface field(std::size_t n, double noise = 0) {
+    std::mt19937 random(1);
+    std::normal_distribution<double> deviation(0, noise);
     std::vector<TracedValue<double>> axis, heights;
     for (std::size_t i = 0; i < n; ++i)
         axis.push_back(100.0 * i / (n - 1));
     for (std::size_t j = 0; j < n; ++j)
         for (std::size_t i = 0; i < n; ++i)
-            heights.push_back(std::sin(0.3 * axis[i].evaluate()) * std::cos(0.5 * axis[j].evaluate()));
+            heights.push_back(std::sin(0.3 * axis[i].evaluate()) * std::cos(0.5 * axis[j].evaluate()) +
+                              (noise > 0 ? deviation(random) : 0));
     return {axis, axis, heights};
 }
 
-std::shared_ptr<BRep> triangulatedField(std::size_t n, double& seconds) {
-    GridSurface const grid = field(n);
+std::shared_ptr<BRep> triangulatedField(std::size_t n, double& seconds, double noise = 0) {
+    GridSurface const grid = field(n, noise);
     std::shared_ptr<BRep> brep;
     seconds = bench::seconds([&] { brep = getTriangulatedBrepForMeshing(grid.clone()); });
     return brep;
@@ -218,6 +223,64 @@ double meshFarSphere(double x, benchmark::UserCounters& counters) {
     return far.seconds;
 }
 
+/// The globe of 100 bands from one smooth mesh surface, beside the same with noise of 0.2% of its radius on
+/// its nodes, as a scanner leaves it, both at the default sizes. For triangles and for tetrahedra,
+/// "<kind>_ratio" is the noisy globe's number of elements over the clean one's, "<kind>_vs_clean" its time
+/// over the clean one's, and "worst_<kind>" its worst quality. "short_edges" is the fraction of its
+/// triangles' edges under the minimum size.
+double meshNoisyGlobe(benchmark::UserCounters& counters) {
+    test::Surface const exact = test::globe(100);
+    auto const clean = getTriangulatedBrepForMeshing(test::solidOf(exact));
+    auto const noisy = getTriangulatedBrepForMeshing(test::solidOf(test::roughened(exact, 0.002)));
+    double total = 0;
+    for (bool const volume : {false, true}) {
+        std::string const kind = volume ? "tetrahedra" : "triangles";
+        BrepMeshResult fromClean, fromNoisy;
+        double const cleanSeconds = bench::seconds([&] { fromClean = meshOf(*clean, volume); });
+        double const noisySeconds = bench::seconds([&] { fromNoisy = meshOf(*noisy, volume); });
+        counters[kind + "_ratio"] = static_cast<double>(fromNoisy.numElements) / fromClean.numElements;
+        counters[kind + "_vs_clean"] = noisySeconds / cleanSeconds;
+        counters["worst_" + kind] =
+            *std::min_element(fromNoisy.elementQuality.begin(), fromNoisy.elementQuality.end());
+        if (!volume) {
+            std::size_t edges = 0, short_edges = 0;
+            for (int t = 0; t < fromNoisy.numElements; ++t)
+                for (int i = 0; i < 3; ++i) {
+                    auto const node = [&](int k) {
+                        return &fromNoisy.nodes[3 * static_cast<std::size_t>(fromNoisy.elements[3 * t + k])];
+                    };
+                    double const* a = node(i);
+                    double const* b = node((i + 1) % 3);
+                    ++edges;
+                    short_edges += std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) < fromNoisy.activeHmin;
+                }
+            counters["short_edges"] = static_cast<double>(short_edges) / edges;
+        }
+        total += noisySeconds;
+    }
+    return total;
+}
+
+/// The height fields of 316 and 1000 nodes a side with noise of 0.05 on their heights, a twentieth of their
+/// amplitude. "nodes_vs_input_<n>" is the number of nodes of the mesh over that of the field, "growth" the
+/// second mesh's time over the first's, for ten times the triangles, and "vs_smooth" the first's time over
+/// that of the same field without noise.
+double meshNoisyFields(benchmark::UserCounters& counters) {
+    std::map<std::size_t, double> seconds;
+    for (std::size_t const n : {316, 1000}) {
+        double triangulating = 0;
+        auto const brep = triangulatedField(n, triangulating, 0.05);
+        BrepMeshResult mesh;
+        seconds[n] = bench::seconds([&] { mesh = meshOf(*brep, false); }, 1);
+        counters["nodes_vs_input_" + std::to_string(n)] = static_cast<double>(mesh.numNodes) / (n * n);
+    }
+    double triangulating = 0;
+    auto const smooth = triangulatedField(316, triangulating);
+    counters["growth"] = seconds[1000] / seconds[316];
+    counters["vs_smooth"] = seconds[316] / bench::seconds([&] { meshOf(*smooth, false); }, 1);
+    return seconds[1000];
+}
+
 /// A field of about 1.4 million triangles, interrupted from another thread at moments spread over its
 /// surface mesh: "after_T" is how long the mesher ran on after the flag was set T seconds into the run.
 double interruptField(benchmark::UserCounters& counters) {
@@ -269,6 +332,8 @@ QARN2_BENCHMARKS(meshing) {
         name << "meshing/sphere_far_away/" << x;
         bench::once(name.str(), [x](auto& counters) { return meshFarSphere(x, counters); });
     }
+    bench::once("meshing/noisy_globe", meshNoisyGlobe);
+    bench::once("meshing/noisy_height_fields", meshNoisyFields);
     bench::once("meshing/interrupted_field", interruptField);
 }
 

@@ -409,6 +409,23 @@ INSTANTIATE_TEST_SUITE_P(
         return info.param.shape.name + "_at_" + std::to_string(static_cast<long>(info.param.distance));
     });
 
+// Noise within the chordal error is tessellation, for tetrahedra as for triangles: a scanned globe meshes as
+// the exact one does.
+TEST(MeshedNoisyShape, MeshesAsWithoutTheNoise) {
+    Surface const exact = globe(100);
+    auto const clean = triangulated(*solidOf(exact)), noisy = triangulated(*solidOf(roughened(exact, 0.002)));
+    for (bool const volumeMesh : {false, true}) {
+        SCOPED_TRACE(volumeMesh ? "tetrahedra" : "triangles");
+        MeshRequest const request{volumeMesh};
+        BrepMeshResult fromClean, fromNoisy;
+        ASSERT_TRUE(generateMesh(*clean, request, fromClean));
+        ASSERT_TRUE(generateMesh(*noisy, request, fromNoisy));
+        EXPECT_EQ(meshResultFault(*noisy, request, fromNoisy, curved), "");
+        EXPECT_LE(fromNoisy.numElements, 2 * fromClean.numElements);
+        EXPECT_GE(worstQuality(fromNoisy), volumeMesh ? 0.1 : 0.3);
+    }
+}
+
 class MeshedStandardSolid : public testing::TestWithParam<std::string> {};
 
 TEST_P(MeshedStandardSolid, HasGoodElementsAtTheDefaultSizes) {

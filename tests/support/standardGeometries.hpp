@@ -9,6 +9,9 @@ namespace qarn2::test {
 /// The solid of one of the `standardSolidNames`, as a user would build it.
 std::shared_ptr<geom::SolidGeometry const> standardGeometry(std::string const& name);
 
+/// The solid that the triangles of a surface bound, given by one smooth mesh surface.
+std::shared_ptr<geom::SolidGeometry const> solidOf(Surface const& surface);
+
 /// A loop as the library's sections and solids of revolution take it.
 std::vector<geom::Vector2_T<geom::Traced>> traced(PlanarLoop const& loop);
 
