@@ -146,7 +146,7 @@ reference_surface find_features(clean_input const& input, feature_rules const& r
         surface.normals.push_back(unit(area_normal(mesh.points(t))));
     }
 
-    surface_reading const reading(mesh, surface.noise, rules.element_size / 2, poll);
+    surface_reading const reading(mesh, surface.normals, surface.noise, rules.element_size / 2, poll);
     surface.reading_scales = reading.scales();
     surface.noise_heights = reading.noise_heights();
     mark_sharp_edges(surface, input, rules.sharp_angle, reading, poll);

@@ -98,21 +98,22 @@ private:
 
 surface_reading::~surface_reading() = default;
 
-surface_reading::surface_reading(half_edge_mesh const& mesh, double noise, double fine, poller& poll)
+surface_reading::surface_reading(half_edge_mesh const& mesh, std::vector<vec3> const& normals, double noise,
+                                 double fine, poller& poll)
     : mesh_(mesh) {
     std::vector<bool> sampled(mesh.triangle_slots());
     for (unsigned t = 0; t < mesh.triangle_slots(); ++t) {
         poll.tick();
-        corner_points const points = mesh.points(t);
         sampled[t] =
-            longest_side(points) < fine && !has_neighbour_in_plane(mesh, unit(area_normal(points)), t, noise);
+            longest_side(mesh.points(t)) < fine && !has_neighbour_in_plane(mesh, normals[t], t, noise);
     }
-    measure_noise(sampled, noise, poll);
+    measure_noise(sampled, normals, noise, poll);
     if (any())
         form_clusters(poll);
 }
 
-void surface_reading::measure_noise(std::vector<bool> const& sampled, double noise, poller& poll) {
+void surface_reading::measure_noise(std::vector<bool> const& sampled, std::vector<vec3> const& normals,
+                                    double noise, poller& poll) {
     half_edge_mesh const& mesh = mesh_;
     unsigned const vertices = mesh.vertex_slots();
 
@@ -127,7 +128,7 @@ void surface_reading::measure_noise(std::vector<bool> const& sampled, double noi
         bool usable = true;
         for (unsigned const h : mesh.edges_at(v)) {
             usable = usable && mesh.twin(h) != no_index && sampled[mesh.triangle_of(h)];
-            normal += area_normal(mesh.points_from(h));
+            normal += normals[mesh.triangle_of(h)];
             mean += mesh.end(h);
             length += mesh.length(h);
             ++count;
@@ -154,6 +155,28 @@ void surface_reading::measure_noise(std::vector<bool> const& sampled, double noi
         if (!std::isnan(sum) && count >= 3)
             roughness[v] = std::abs(height[v] - sum / count);
     }
+
+    // The medians below are at most the greatest roughness within two rings of a node, so where that is
+    // below the limit everywhere, as on any modeller's tessellation, there is no noise to measure.
+    std::vector<double> greatest(vertices, 0), farther(vertices, 0);
+    for (auto* spread : {&greatest, &farther}) {
+        std::vector<double> const& from = spread == &greatest ? roughness : greatest;
+        for (unsigned v = 0; v < vertices; ++v) {
+            poll.tick();
+            if (!mesh.has_vertex(v))
+                continue;
+            double& most = (*spread)[v];
+            most = std::isnan(from[v]) ? 0 : from[v];
+            for (unsigned const h : mesh.leaving(v))
+                if (double const other = from[mesh.to(h)]; other > most)
+                    most = other;
+        }
+    }
+    bool may_be_noisy = false;
+    for (unsigned v = 0; v < vertices && !may_be_noisy; ++v)
+        may_be_noisy = farther[v] > smooth_variation * spacing[v];
+    if (!may_be_noisy)
+        return;
 
     // Medians of medians, so that the nodes along a fold or round a tip are not taken for noise.
     std::vector<double> values;

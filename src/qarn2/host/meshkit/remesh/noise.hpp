@@ -20,8 +20,10 @@ namespace meshkit::detail::remesh {
 /// the same for each node whatever the scale.
 class surface_reading {
 public:
-    /// Only triangles below the size `fine`, none in a plane with a neighbour, are taken for samples.
-    surface_reading(half_edge_mesh const& mesh, double noise, double fine, poller& poll);
+    /// Needs the unit normals of the triangles. Only triangles below the size `fine`, none in a plane with a
+    /// neighbour, are taken for samples.
+    surface_reading(half_edge_mesh const& mesh, std::vector<vec3> const& normals, double noise, double fine,
+                    poller& poll);
     ~surface_reading();
 
     bool any() const { return !scales_.empty(); }
@@ -73,7 +75,8 @@ private:
         vec3 far[directions];
     };
 
-    void measure_noise(std::vector<bool> const& sampled, double noise, poller& poll);
+    void measure_noise(std::vector<bool> const& sampled, std::vector<vec3> const& normals, double noise,
+                       poller& poll);
     void form_clusters(poller& poll);
     rose const& rose_of(unsigned cluster) const;
     unsigned walk(unsigned cluster, vec3 const& direction, double distance, double& reached) const;
