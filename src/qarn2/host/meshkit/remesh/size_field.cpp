@@ -16,6 +16,18 @@ constexpr int deepest = 40;
 /// Nor are boxes so small beside the sizes in them, as where many sources meet at the tip of a cone.
 constexpr double smallest_box = 0.5;
 
+constexpr double epsilon = std::numeric_limits<double>::epsilon();
+
+double largest_coordinate(vec3 const& p) {
+    return std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)});
+}
+
+/// More than rounding can move a distance between points whose coordinates are at most `largest` apart
+/// from the origin.
+double rounding_at(double largest) {
+    return 64 * epsilon * largest;
+}
+
 /// The farthest point of a box from p.
 double farthest_in_box(vec3 const& p, box3 const& box) {
     return norm({std::max(p.x - box.low.x, box.high.x - p.x), std::max(p.y - box.low.y, box.high.y - p.y),
@@ -28,13 +40,20 @@ double box_distance(box3 const& a, box3 const& b) {
                  std::max({a.low.z - b.high.z, b.low.z - a.high.z, 0.0})});
 }
 
-/// At most and at least how far a point of the box is from the nearest of the source's centres.
-double farthest_to_source(size_source const& source, box3 const& box) {
-    return farthest_in_box(source.nearest_centre(box.centre()), box);
+/// At most and at least how far a point of the box is from the nearest of the source's centres, given the
+/// box's middle and half its diagonal.
+double farthest_to_source(size_source const& source, box3 const& box, vec3 const& middle) {
+    return farthest_in_box(source.nearest_centre(middle), box);
 }
 
-double nearest_to_source(size_source const& source, box3 const& box) {
-    return source.count == 1 ? distance_to_box(source.centre, box) : box_distance(source.centres(), box);
+/// For a row, the box round its centres is a loose bound unless the row lies along an axis, while the
+/// nearest centre to the middle of a small box gives a close one.
+double nearest_to_source(size_source const& source, box3 const& box, vec3 const& middle,
+                         double half_diagonal) {
+    if (source.count == 1)
+        return distance_to_box(source.centre, box);
+    return std::max(box_distance(source.centres(), box),
+                    distance(middle, source.nearest_centre(middle)) - half_diagonal);
 }
 
 bool contains(box3 const& box, vec3 const& p) {
@@ -65,47 +84,81 @@ std::size_t size_field::cube_hash::operator()(cube_key const& key) const {
     return static_cast<std::size_t>(hash ^ hash >> 29);
 }
 
+double size_field::reach(size_source const& source) const {
+    return source.radius + (rules_.target - source.size) / rules_.gradation;
+}
+
 void size_field::add(std::vector<size_source> const& sources) {
     sources_.insert(sources_.end(), sources.begin(), sources.end());
     everywhere_ = rules_.target;
     cube_ = 0;
     for (size_source const& source : sources_) {
         everywhere_ = std::min(everywhere_, source.size);
-        if (source.size < rules_.target)
-            cube_ = std::max(cube_, source.radius + (rules_.target - source.size) / rules_.gradation);
+        if (source.size < rules_.target && rules_.gradation > 0)
+            cube_ = std::max(cube_, reach(source));
     }
     cubes_.clear();
     nodes_.clear();
+    children_.clear();
     kept_.clear();
     last_leaf_ = no_index;
-    if (rules_.gradation == 0 || cube_ == 0 || !std::isfinite(cube_))
+    if (!(cube_ > 0) || !std::isfinite(cube_))
         return;
 
-    // Each source goes to every cube where it may ask for less than the target, which are at most 27.
     std::vector<std::vector<unsigned>> reached;
-    for (unsigned i = 0; i < sources_.size(); ++i) {
-        size_source const& source = sources_[i];
-        if (!(source.size < rules_.target))
-            continue;
-        double const reach = source.radius + (rules_.target - source.size) / rules_.gradation;
-        vec3 const reach_vector{reach, reach, reach};
-        box3 const centres = source.centres();
-        cube_key const low = key_of(centres.low - reach_vector), high = key_of(centres.high + reach_vector);
-        for (double x = low.x; x <= high.x; ++x)
-            for (double y = low.y; y <= high.y; ++y)
-                for (double z = low.z; z <= high.z; ++z) {
-                    auto const [found, is_new] = cubes_.try_emplace({x, y, z}, unsigned(reached.size()));
-                    if (is_new)
-                        reached.emplace_back();
-                    reached[found->second].push_back(i);
-                }
-    }
+    for (unsigned i = 0; i < sources_.size(); ++i)
+        if (sources_[i].size < rules_.target)
+            file(i, reached);
     for (auto const& sources_there : reached) {
         node cube{static_cast<unsigned>(kept_.size()), static_cast<unsigned>(sources_there.size())};
         for (unsigned const i : sources_there)
             cube.least = std::min(cube.least, sources_[i].size);
         kept_.insert(kept_.end(), sources_there.begin(), sources_there.end());
         nodes_.push_back(cube);
+    }
+}
+
+/// Files a source in every cube where it may ask for less than the target: a ball in at most 27, and a row
+/// in those along it. A cube is passed over when even its middle, half a diagonal in from its farthest
+/// corner, is beyond reach. A row is filed a piece at a time, each no longer than a cube, or ball by ball
+/// where they are farther apart than that.
+void size_field::file(unsigned i, std::vector<std::vector<unsigned>>& reached) {
+    size_source const& source = sources_[i];
+    double const reach = this->reach(source);
+    double const near = (reach + 0.8660254037844387 * cube_) * (1 + 1e-9);
+    auto const file_round = [&](vec3 const& a, vec3 const& b) {
+        box3 part;
+        part.add(a);
+        part.add(b);
+        // Beyond what rounding does at the coordinates of the cubes looked at.
+        double const rounding = rounding_at(
+            std::max(largest_coordinate(part.low), largest_coordinate(part.high)) + reach + 2 * cube_);
+        vec3 const widening{reach + rounding, reach + rounding, reach + rounding};
+        cube_key const low = key_of(part.low - widening), high = key_of(part.high + widening);
+        for (double x = low.x; x <= high.x; ++x)
+            for (double y = low.y; y <= high.y; ++y)
+                for (double z = low.z; z <= high.z; ++z) {
+                    vec3 const middle{cube_ * (x + 0.5), cube_ * (y + 0.5), cube_ * (z + 0.5)};
+                    if (distance_to_segment(middle, a, b) > near + rounding)
+                        continue;
+                    auto const [found, is_new] = cubes_.try_emplace({x, y, z}, unsigned(reached.size()));
+                    if (is_new)
+                        reached.emplace_back();
+                    // Neighbouring pieces share cubes.
+                    if (reached[found->second].empty() || reached[found->second].back() != i)
+                        reached[found->second].push_back(i);
+                }
+    };
+    vec3 const first = source.centre, last = source.last_centre();
+    double const pieces = std::max(1.0, std::ceil(distance(first, last) / cube_));
+    if (pieces > source.count) {
+        for (unsigned k = 0; k < source.count; ++k) {
+            vec3 const centre = source.centre + static_cast<double>(k) * source.step;
+            file_round(centre, centre);
+        }
+    } else {
+        for (double piece = 0; piece < pieces; ++piece)
+            file_round(between(first, last, piece / pieces), between(first, last, (piece + 1) / pieces));
     }
 }
 
@@ -127,22 +180,30 @@ double size_field::at(vec3 const& p) const {
     for (int depth = 0; nodes_[index].count > most_kept && depth < deepest &&
                         norm(box.extent()) > smallest_box * nodes_[index].least;
          ++depth) {
+        // Most children of a box along a line of sources are never asked for, so each is made when it is.
         if (nodes_[index].children == no_index) {
-            nodes_[index].children = static_cast<unsigned>(nodes_.size());
-            nodes_.resize(nodes_.size() + 8);
+            nodes_[index].children = static_cast<unsigned>(children_.size());
+            children_.resize(children_.size() + 8, no_index);
         }
         vec3 const middle = box.centre();
         unsigned const which = (p.x >= middle.x) | (p.y >= middle.y) << 1 | (p.z >= middle.z) << 2;
-        unsigned const child = nodes_[index].children + which;
+        unsigned const slot = nodes_[index].children + which;
         box = octant(box, which);
-        if (nodes_[child].first == no_index)
-            fill(child, index, box);
-        index = child;
+        if (children_[slot] == no_index) {
+            node const child = fill(nodes_[index], box);
+            children_[slot] = static_cast<unsigned>(nodes_.size());
+            nodes_.push_back(child);
+        }
+        index = children_[slot];
     }
     // Those asked for next are mostly near, and in the same box.
     last_leaf_ = index;
     last_box_ = box;
     return least_at(nodes_[index], p);
+}
+
+double size_field::size_from(size_source const& source, vec3 const& p) const {
+    return source.size + rules_.gradation * std::max(0.0, norm(p - source.nearest_centre(p)) - source.radius);
 }
 
 double size_field::least_at(node const& leaf, vec3 const& p) const {
@@ -154,28 +215,29 @@ double size_field::least_at(node const& leaf, vec3 const& p) const {
 
 /// Keeps in a part the sources whose least size in it can be below the greatest that some source allows
 /// everywhere in it. The margin keeps rounding from deciding.
-void size_field::fill(unsigned index, unsigned parent_index, box3 const& part) const {
-    node const parent = nodes_[parent_index];
+size_field::node size_field::fill(node const& parent, box3 const& part) const {
     double ceiling = rules_.target;
+    vec3 const middle = part.centre();
+    double const half_diagonal = norm(part.extent()) / 2;
     for (unsigned i = parent.first; i < parent.first + parent.count; ++i) {
         size_source const& source = sources_[kept_[i]];
-        ceiling = std::min(ceiling,
-                           source.size + rules_.gradation *
-                                             std::max(0.0, farthest_to_source(source, part) - source.radius));
+        ceiling = std::min(ceiling, source.size + rules_.gradation *
+                                                      std::max(0.0, farthest_to_source(source, part, middle) -
+                                                                        source.radius));
     }
     ceiling *= 1 + 1e-9;
     node filled{static_cast<unsigned>(kept_.size())};
     for (unsigned i = parent.first; i < parent.first + parent.count; ++i) {
         size_source const& source = sources_[kept_[i]];
-        if (source.size + rules_.gradation * std::max(0.0, nearest_to_source(source, part) - source.radius) <=
-            ceiling) {
+        double const nearest = nearest_to_source(source, part, middle, half_diagonal);
+        if (source.size + rules_.gradation * std::max(0.0, nearest - source.radius) <= ceiling) {
             unsigned const number = kept_[i];
             kept_.push_back(number);
             filled.least = std::min(filled.least, source.size);
         }
     }
     filled.count = static_cast<unsigned>(kept_.size()) - filled.first;
-    nodes_[index] = filled;
+    return filled;
 }
 
 } // namespace meshkit::detail::remesh

@@ -39,9 +39,11 @@ struct size_source {
     box3 centres() const {
         box3 box;
         box.add(centre);
-        box.add(centre + static_cast<double>(count - 1) * step);
+        box.add(last_centre());
         return box;
     }
+
+    vec3 last_centre() const { return centre + static_cast<double>(count - 1) * step; }
 };
 
 inline size_source covering(corner_points const& points, double size) {
@@ -54,6 +56,7 @@ inline size_source covering(corner_points const& points, double size) {
 /// target, and each cube into an octree that grows as it is asked: each box keeps the sources that may give
 /// the least size somewhere in it, and is divided while they are many and it is not already small beside the
 /// sizes that they ask for. So an answer costs a few sources' worth of work wherever sizes change smoothly.
+/// A row of balls is filed only in the cubes along it, so the cost does not depend on how it is turned.
 class size_field {
 public:
     explicit size_field(size_rules const& rules) : rules_(rules) {}
@@ -64,9 +67,9 @@ public:
 
 private:
     struct node {
-        unsigned first = no_index; ///< of its sources in `kept_`, once they are found
+        unsigned first = 0; ///< of its sources in `kept_`
         unsigned count = 0;
-        unsigned children = no_index; ///< the first of eight, once it is divided
+        unsigned children = no_index; ///< the first of its eight in `children_`, once it is divided
         double least = infinity;      ///< the least size that its sources ask for
     };
 
@@ -92,12 +95,11 @@ private:
         return {index(p.x), index(p.y), index(p.z)};
     }
 
-    double size_from(size_source const& source, vec3 const& p) const {
-        return source.size +
-               rules_.gradation * std::max(0.0, norm(p - source.nearest_centre(p)) - source.radius);
-    }
+    double size_from(size_source const& source, vec3 const& p) const;
+    double reach(size_source const& source) const;
+    void file(unsigned i, std::vector<std::vector<unsigned>>& reached);
 
-    void fill(unsigned index, unsigned parent, box3 const& box) const;
+    node fill(node const& parent, box3 const& part) const;
     double least_at(node const& leaf, vec3 const& p) const;
 
     size_rules rules_;
@@ -107,6 +109,7 @@ private:
     std::unordered_map<cube_key, unsigned, cube_hash>
         cubes_; ///< to the node of each cube that a source reaches
     mutable std::vector<node> nodes_;
+    mutable std::vector<unsigned> children_; ///< in `nodes_`, or `no_index` for a child not yet made
     mutable std::vector<unsigned> kept_;
     mutable unsigned last_leaf_ = no_index;
     mutable box3 last_box_;
