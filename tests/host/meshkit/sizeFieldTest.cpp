@@ -75,25 +75,46 @@ std::vector<size_source> rowsInAnyDirection(std::mt19937& random, vec3 const& of
     return sources;
 }
 
-TEST(SizeField, GivesTheLeastAlongRowsInAnyDirection) {
+TEST(SizeField, GivesTheLeastAlongRowsInAnyDirectionNearAndFarFromTheOrigin) {
     std::mt19937 random(11);
     std::uniform_real_distribution<double> coordinate(-1.2, 1.2), unit(0, 1);
-    for (double const gradation : {0.5, 0.05, 2.0}) {
+    // At 1e12 rounding moves the centres of a row by up to 1e-4, more than the distances to neighbouring
+    // centres differ as seen from afar.
+    for (double const far : {0.0, 1e12})
+        for (double const gradation : {0.5, 0.05, 2.0}) {
+            size_rules const rules{0.01, 0.1, gradation, -0.5};
+            vec3 const offset{far, -far, 0.5 * far};
+            auto const sources = rowsInAnyDirection(random, offset);
+            size_field field(rules);
+            field.add(sources);
+            for (int i = 0; i < 6000; ++i) {
+                // Mostly near a ball of a row, where the rows' cubes and boxes decide.
+                vec3 p = offset + vec3{coordinate(random), coordinate(random), coordinate(random)};
+                if (i % 4 != 0) {
+                    size_source const& source = sources[random() % sources.size()];
+                    double const reach = source.radius + (rules.target - source.size) / gradation;
+                    p = source.centre + std::floor(unit(random) * source.count) * source.step +
+                        reach * vec3{coordinate(random), coordinate(random), coordinate(random)};
+                }
+                ASSERT_EQ(field.at(p), bruteForce(sources, rules, p))
+                    << far << ' ' << gradation << " at " << p.x << ' ' << p.y << ' ' << p.z;
+            }
+        }
+}
+
+TEST(SizeField, GivesTheLeastWhereSizesGrowTooSlowlyForFiniteCubes) {
+    // At 1e-310 a source's reach is not finite. Sizes then hardly grow, as at 1e-300, but they must not
+    // vanish.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> coordinate(-3, 3);
+    for (double const gradation : {1e-310, 1e-300}) {
         size_rules const rules{0.01, 0.1, gradation, -0.5};
-        auto const sources = rowsInAnyDirection(random, {});
+        auto const sources = randomSources(random, 300);
         size_field field(rules);
         field.add(sources);
-        for (int i = 0; i < 6000; ++i) {
-            // Mostly near a ball of a row, where the rows' cubes and boxes decide.
-            vec3 p{coordinate(random), coordinate(random), coordinate(random)};
-            if (i % 4 != 0) {
-                size_source const& source = sources[random() % sources.size()];
-                double const reach = source.radius + (rules.target - source.size) / gradation;
-                p = source.centre + std::floor(unit(random) * source.count) * source.step +
-                    reach * vec3{coordinate(random), coordinate(random), coordinate(random)};
-            }
-            ASSERT_EQ(field.at(p), bruteForce(sources, rules, p))
-                << gradation << " at " << p.x << ' ' << p.y << ' ' << p.z;
+        for (int i = 0; i < 2000; ++i) {
+            vec3 const p{coordinate(random), coordinate(random), coordinate(random)};
+            ASSERT_EQ(field.at(p), bruteForce(sources, rules, p)) << gradation << " at " << p.x << ' ' << p.y;
         }
     }
 }

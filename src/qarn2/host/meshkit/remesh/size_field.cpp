@@ -16,6 +16,10 @@ constexpr int deepest = 40;
 /// Nor are boxes so small beside the sizes in them, as where many sources meet at the tip of a cone.
 constexpr double smallest_box = 0.5;
 
+/// Where sizes grow so slowly that a source would reach farther, it is taken to reach this far, which
+/// covers every point within 1e150 of the origin from any source there, and no distance overflows.
+constexpr double widest_cube = 4e150;
+
 constexpr double epsilon = std::numeric_limits<double>::epsilon();
 
 double largest_coordinate(vec3 const& p) {
@@ -56,6 +60,37 @@ double nearest_to_source(size_source const& source, box3 const& box, vec3 const&
                     distance(middle, source.nearest_centre(middle)) - half_diagonal);
 }
 
+/// The distance from p to the nearest of a source's centres, as the least over all of them finds it.
+///
+/// Rounding moves each centre of a row off the line by up to a unit in the last place of its coordinates,
+/// and from afar many centres are all but equally near. So the centres round the nearest are tried too, as
+/// long as rounding could make one of them the nearest: beyond that the distance grows by more than
+/// rounding can move it. The bounds are generous.
+double distance_to_centres(size_source const& source, vec3 const& p) {
+    if (source.count == 1)
+        return norm(p - source.centre);
+    vec3 const& step = source.step;
+    double const along = dot(p - source.centre, step) / squared_norm(step);
+    double const last = static_cast<double>(source.count - 1);
+    double const k = std::clamp(std::round(along), 0.0, last);
+    double nearest = norm(p - (source.centre + k * step));
+
+    double const length = std::abs(step.x) + std::abs(step.y) + std::abs(step.z); // |step| to 1.74 |step|
+    double const moved = 8 * epsilon * (largest_coordinate(source.centre) + last * length + nearest);
+    double const slip = 4 * moved / length; // that `along` may have, in steps
+    double const off = std::abs(along - k) + slip;
+    double const spread = off * off + 8 * moved * (nearest + moved) / squared_norm(step);
+    auto const may_be_nearer = [&](double j) {
+        double const gap = std::max(0.0, std::abs(j - along) - slip);
+        return gap * gap <= spread;
+    };
+    for (double j = k + 1; j <= last && may_be_nearer(j); ++j)
+        nearest = std::min(nearest, norm(p - (source.centre + j * step)));
+    for (double j = k - 1; j >= 0 && may_be_nearer(j); --j)
+        nearest = std::min(nearest, norm(p - (source.centre + j * step)));
+    return nearest;
+}
+
 bool contains(box3 const& box, vec3 const& p) {
     return p.x >= box.low.x && p.y >= box.low.y && p.z >= box.low.z && p.x < box.high.x && p.y < box.high.y &&
            p.z < box.high.z;
@@ -85,7 +120,9 @@ std::size_t size_field::cube_hash::operator()(cube_key const& key) const {
 }
 
 double size_field::reach(size_source const& source) const {
-    return source.radius + (rules_.target - source.size) / rules_.gradation;
+    // A size rounded down to below the target may come from a little farther out.
+    double const slack = 4 * epsilon * rules_.target;
+    return std::min(widest_cube, source.radius + (rules_.target - source.size + slack) / rules_.gradation);
 }
 
 void size_field::add(std::vector<size_source> const& sources) {
@@ -102,7 +139,7 @@ void size_field::add(std::vector<size_source> const& sources) {
     children_.clear();
     kept_.clear();
     last_leaf_ = no_index;
-    if (!(cube_ > 0) || !std::isfinite(cube_))
+    if (!(cube_ > 0))
         return;
 
     std::vector<std::vector<unsigned>> reached;
@@ -203,7 +240,7 @@ double size_field::at(vec3 const& p) const {
 }
 
 double size_field::size_from(size_source const& source, vec3 const& p) const {
-    return source.size + rules_.gradation * std::max(0.0, norm(p - source.nearest_centre(p)) - source.radius);
+    return source.size + rules_.gradation * std::max(0.0, distance_to_centres(source, p) - source.radius);
 }
 
 double size_field::least_at(node const& leaf, vec3 const& p) const {
@@ -214,7 +251,8 @@ double size_field::least_at(node const& leaf, vec3 const& p) const {
 }
 
 /// Keeps in a part the sources whose least size in it can be below the greatest that some source allows
-/// everywhere in it. The margin keeps rounding from deciding.
+/// everywhere in it. Rounding moves each bound, and each size asked for in the part, by a little of the size
+/// and by the gradation times a little of the largest coordinate; the margin keeps it from deciding.
 size_field::node size_field::fill(node const& parent, box3 const& part) const {
     double ceiling = rules_.target;
     vec3 const middle = part.centre();
@@ -225,7 +263,10 @@ size_field::node size_field::fill(node const& parent, box3 const& part) const {
                                                       std::max(0.0, farthest_to_source(source, part, middle) -
                                                                         source.radius));
     }
-    ceiling *= 1 + 1e-9;
+    ceiling =
+        ceiling * (1 + 1e-9) +
+        rules_.gradation *
+            rounding_at(std::max(largest_coordinate(part.low), largest_coordinate(part.high)) + 2 * cube_);
     node filled{static_cast<unsigned>(kept_.size())};
     for (unsigned i = parent.first; i < parent.first + parent.count; ++i) {
         size_source const& source = sources_[kept_[i]];

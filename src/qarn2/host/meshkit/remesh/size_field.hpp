@@ -52,11 +52,13 @@ inline size_source covering(corner_points const& points, double size) {
 
 /// The edge length wanted at each point of space: the target, or the least that any source allows.
 ///
-/// The answer is exact. Space is divided into cubes as wide as the farthest that a source reaches below the
-/// target, and each cube into an octree that grows as it is asked: each box keeps the sources that may give
-/// the least size somewhere in it, and is divided while they are many and it is not already small beside the
-/// sizes that they ask for. So an answer costs a few sources' worth of work wherever sizes change smoothly.
-/// A row of balls is filed only in the cubes along it, so the cost does not depend on how it is turned.
+/// The answer is exact: it is the least over every ball, as rounded arithmetic finds it ball by ball, for
+/// points and sources within 1e150 of the origin. Space is divided into cubes as wide as the farthest that
+/// a source reaches below the target, and each cube into an octree that grows as it is asked: each box keeps
+/// the sources that may give the least size somewhere in it, and is divided while they are many and it is
+/// not already small beside the sizes that they ask for. So an answer costs a few sources' worth of work
+/// wherever sizes change smoothly. A row of balls is filed only in the cubes along it, so the cost does not
+/// depend on how it is turned.
 class size_field {
 public:
     explicit size_field(size_rules const& rules) : rules_(rules) {}
