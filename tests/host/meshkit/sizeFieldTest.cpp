@@ -1,3 +1,5 @@
+#include "remeshing.hpp"
+
 #include <qarn2/host/meshkit/remesh/size_field.hpp>
 
 #include <gtest/gtest.h>
@@ -117,6 +119,17 @@ TEST(SizeField, GivesTheLeastWhereSizesGrowTooSlowlyForFiniteCubes) {
             ASSERT_EQ(field.at(p), bruteForce(sources, rules, p)) << gradation << " at " << p.x << ' ' << p.y;
         }
     }
+}
+
+TEST(SizeField, PollsWhileFilingSources) {
+    // Many sources take a while to file, and may ask for fine sizes over a whole turned shape.
+    std::mt19937 random(3);
+    auto const sources = randomSources(random, 100'000);
+    poller poll = qarn2::test::countingPoller();
+    size_field field({0.01, 0.1, 0.5, -0.5}, &poll);
+    qarn2::test::countedPolls = 0;
+    field.add(sources);
+    EXPECT_GE(qarn2::test::countedPolls, static_cast<int>(sources.size() / 1024));
 }
 
 TEST(SizeField, TakesTheTargetWithoutSourcesAndTheLeastWithoutGradation) {

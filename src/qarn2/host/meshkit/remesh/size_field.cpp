@@ -150,7 +150,8 @@ void size_field::add(std::vector<size_source> const& sources) {
         node cube{static_cast<unsigned>(kept_.size()), static_cast<unsigned>(sources_there.size())};
         for (unsigned const i : sources_there)
             cube.least = std::min(cube.least, sources_[i].size);
-        kept_.insert(kept_.end(), sources_there.begin(), sources_there.end());
+        for (unsigned const i : sources_there)
+            kept_.push_back(i);
         nodes_.push_back(cube);
     }
 }
@@ -175,6 +176,7 @@ void size_field::file(unsigned i, std::vector<std::vector<unsigned>>& reached) {
         for (double x = low.x; x <= high.x; ++x)
             for (double y = low.y; y <= high.y; ++y)
                 for (double z = low.z; z <= high.z; ++z) {
+                    tick(poll_);
                     vec3 const middle{cube_ * (x + 0.5), cube_ * (y + 0.5), cube_ * (z + 0.5)};
                     if (distance_to_segment(middle, a, b) > near + rounding)
                         continue;
@@ -245,8 +247,8 @@ double size_field::size_from(size_source const& source, vec3 const& p) const {
 
 double size_field::least_at(node const& leaf, vec3 const& p) const {
     double best = rules_.target;
-    for (unsigned i = leaf.first; i < leaf.first + leaf.count; ++i)
-        best = std::min(best, size_from(sources_[kept_[i]], p));
+    kept_.for_each(leaf.first, leaf.count,
+                   [&](unsigned i) { best = std::min(best, size_from(sources_[i], p)); });
     return best;
 }
 
@@ -257,26 +259,26 @@ size_field::node size_field::fill(node const& parent, box3 const& part) const {
     double ceiling = rules_.target;
     vec3 const middle = part.centre();
     double const half_diagonal = norm(part.extent()) / 2;
-    for (unsigned i = parent.first; i < parent.first + parent.count; ++i) {
-        size_source const& source = sources_[kept_[i]];
+    kept_.for_each(parent.first, parent.count, [&](unsigned i) {
+        tick(poll_);
+        size_source const& source = sources_[i];
         ceiling = std::min(ceiling, source.size + rules_.gradation *
                                                       std::max(0.0, farthest_to_source(source, part, middle) -
                                                                         source.radius));
-    }
+    });
     ceiling =
         ceiling * (1 + 1e-9) +
         rules_.gradation *
             rounding_at(std::max(largest_coordinate(part.low), largest_coordinate(part.high)) + 2 * cube_);
     node filled{static_cast<unsigned>(kept_.size())};
-    for (unsigned i = parent.first; i < parent.first + parent.count; ++i) {
-        size_source const& source = sources_[kept_[i]];
+    kept_.for_each(parent.first, parent.count, [&](unsigned i) {
+        size_source const& source = sources_[i];
         double const nearest = nearest_to_source(source, part, middle, half_diagonal);
         if (source.size + rules_.gradation * std::max(0.0, nearest - source.radius) <= ceiling) {
-            unsigned const number = kept_[i];
-            kept_.push_back(number);
+            kept_.push_back(i);
             filled.least = std::min(filled.least, source.size);
         }
-    }
+    });
     filled.count = static_cast<unsigned>(kept_.size()) - filled.first;
     return filled;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <qarn2/host/meshkit/failure.hpp>
 #include <qarn2/host/meshkit/remesh/shapes.hpp>
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -61,7 +63,8 @@ inline size_source covering(corner_points const& points, double size) {
 /// depend on how it is turned.
 class size_field {
 public:
-    explicit size_field(size_rules const& rules) : rules_(rules) {}
+    /// Ticks `poll`, if there is one, for each source that it files or weighs while it grows.
+    explicit size_field(size_rules const& rules, poller* poll = nullptr) : rules_(rules), poll_(poll) {}
 
     size_rules const& rules() const { return rules_; }
     void add(std::vector<size_source> const& sources);
@@ -73,6 +76,43 @@ private:
         unsigned count = 0;
         unsigned children = no_index; ///< the first of its eight in `children_`, once it is divided
         double least = infinity;      ///< the least size that its sources ask for
+    };
+
+    /// The numbers of the sources that the boxes keep, each box's together. On a slender shape they come to
+    /// hundreds of megabytes, so they are held in blocks that never move: growing copies nothing, which
+    /// would keep a run from asking whether to stop.
+    class kept_lists {
+    public:
+        std::size_t size() const { return size_; }
+
+        void push_back(unsigned number) {
+            if ((size_ & mask) == 0)
+                blocks_.emplace_back(new unsigned[block]);
+            blocks_[size_ >> bits][size_ & mask] = number;
+            ++size_;
+        }
+
+        void clear() {
+            blocks_.clear();
+            size_ = 0;
+        }
+
+        /// Calls `visit` with each of `count` numbers from the `first`.
+        template <class Visit>
+        void for_each(std::size_t first, std::size_t count, Visit const& visit) const {
+            for (std::size_t i = first, end = first + count; i < end;) {
+                unsigned const* const numbers = blocks_[i >> bits].get();
+                for (std::size_t const stop = std::min(end, (i | mask) + 1); i < stop; ++i)
+                    visit(numbers[i & mask]);
+            }
+        }
+
+    private:
+        static constexpr unsigned bits = 16;
+        static constexpr std::size_t block = std::size_t(1) << bits, mask = block - 1;
+
+        std::vector<std::unique_ptr<unsigned[]>> blocks_;
+        std::size_t size_ = 0;
     };
 
     struct cube_key {
@@ -105,6 +145,7 @@ private:
     double least_at(node const& leaf, vec3 const& p) const;
 
     size_rules rules_;
+    poller* poll_;
     std::vector<size_source> sources_;
     double everywhere_ = 0; ///< the size where sizes do not grow
     double cube_ = 0;
@@ -112,7 +153,7 @@ private:
         cubes_; ///< to the node of each cube that a source reaches
     mutable std::vector<node> nodes_;
     mutable std::vector<unsigned> children_; ///< in `nodes_`, or `no_index` for a child not yet made
-    mutable std::vector<unsigned> kept_;
+    mutable kept_lists kept_;
     mutable unsigned last_leaf_ = no_index;
     mutable box3 last_box_;
 };
