@@ -44,14 +44,14 @@ double box_distance(box3 const& a, box3 const& b) {
                  std::max({a.low.z - b.high.z, b.low.z - a.high.z, 0.0})});
 }
 
-/// At most and at least how far a point of the box is from the nearest of the source's centres, given the
-/// box's middle and half its diagonal.
+/// At most how far a point of the box is from the nearest of the source's centres, given the box's middle.
 double farthest_to_source(size_source const& source, box3 const& box, vec3 const& middle) {
     return farthest_in_box(source.nearest_centre(middle), box);
 }
 
-/// For a row, the box round its centres is a loose bound unless the row lies along an axis, while the
-/// nearest centre to the middle of a small box gives a close one.
+/// At least how far, given also half the box's diagonal. For a row, the box round its centres is a loose
+/// bound unless the row lies along an axis, while the nearest centre to the middle of a small box gives a
+/// close one.
 double nearest_to_source(size_source const& source, box3 const& box, vec3 const& middle,
                          double half_diagonal) {
     if (source.count == 1)
@@ -119,7 +119,7 @@ std::size_t size_field::cube_hash::operator()(cube_key const& key) const {
     return static_cast<std::size_t>(hash ^ hash >> 29);
 }
 
-double size_field::reach(size_source const& source) const {
+double size_field::reach_of(size_source const& source) const {
     // A size rounded down to below the target may come from a little farther out.
     double const slack = 4 * epsilon * rules_.target;
     return std::min(widest_cube, source.radius + (rules_.target - source.size + slack) / rules_.gradation);
@@ -132,7 +132,7 @@ void size_field::add(std::vector<size_source> const& sources) {
     for (size_source const& source : sources_) {
         everywhere_ = std::min(everywhere_, source.size);
         if (source.size < rules_.target && rules_.gradation > 0)
-            cube_ = std::max(cube_, reach(source));
+            cube_ = std::max(cube_, reach_of(source));
     }
     cubes_.clear();
     nodes_.clear();
@@ -148,21 +148,21 @@ void size_field::add(std::vector<size_source> const& sources) {
             file(i, reached);
     for (auto const& sources_there : reached) {
         node cube{static_cast<unsigned>(kept_.size()), static_cast<unsigned>(sources_there.size())};
-        for (unsigned const i : sources_there)
+        for (unsigned const i : sources_there) {
             cube.least = std::min(cube.least, sources_[i].size);
-        for (unsigned const i : sources_there)
             kept_.push_back(i);
+        }
         nodes_.push_back(cube);
     }
 }
 
-/// Files a source in every cube where it may ask for less than the target: a ball in at most 27, and a row
-/// in those along it. A cube is passed over when even its middle, half a diagonal in from its farthest
+/// Files a source in every cube where it may ask for less than the target: a ball in the few round it, and
+/// a row in those along it. A cube is passed over when even its middle, half a diagonal in from its farthest
 /// corner, is beyond reach. A row is filed a piece at a time, each no longer than a cube, or ball by ball
 /// where they are farther apart than that.
 void size_field::file(unsigned i, std::vector<std::vector<unsigned>>& reached) {
     size_source const& source = sources_[i];
-    double const reach = this->reach(source);
+    double const reach = reach_of(source);
     double const near = (reach + 0.8660254037844387 * cube_) * (1 + 1e-9);
     auto const file_round = [&](vec3 const& a, vec3 const& b) {
         box3 part;

@@ -29,6 +29,7 @@ struct size_source {
     vec3 step{};        ///< from each ball's centre to the next
     unsigned count = 1; ///< of balls
 
+    /// The centre whose place along the row is nearest p's. Rounding can make a neighbour the nearer.
     vec3 nearest_centre(vec3 const& p) const {
         if (count == 1)
             return centre;
@@ -63,7 +64,8 @@ inline size_source covering(corner_points const& points, double size) {
 /// depend on how it is turned.
 class size_field {
 public:
-    /// Ticks `poll`, if there is one, for each source that it files or weighs while it grows.
+    /// Ticks `poll`, if there is one, for each source that it files or weighs while it grows, so `add` and
+    /// `at` throw when the poller does.
     explicit size_field(size_rules const& rules, poller* poll = nullptr) : rules_(rules), poll_(poll) {}
 
     size_rules const& rules() const { return rules_; }
@@ -138,7 +140,8 @@ private:
     }
 
     double size_from(size_source const& source, vec3 const& p) const;
-    double reach(size_source const& source) const;
+    /// How far from its centres a source may ask for less than the target.
+    double reach_of(size_source const& source) const;
     void file(unsigned i, std::vector<std::vector<unsigned>>& reached);
 
     node fill(node const& parent, box3 const& part) const;
