@@ -281,6 +281,24 @@ double meshNoisyFields(benchmark::UserCounters& counters) {
     return seconds[1000];
 }
 
+/// The rod of radius 1e-3 and length 1 turned from z onto (1, 1, 1), beside the same rod along z, both as
+/// triangles at a maximum size (0 for the default). "time_vs_along_z" and "peak_vs_along_z" are the
+/// turned rod's time and peak memory over those of the rod along z.
+double turnRod(double hmax, benchmark::UserCounters& counters) {
+    auto const along = getTriangulatedBrepForMeshing(Cylinder(1e-3, 1.0).clone());
+    auto const turned = getTriangulatedBrepForMeshing(Cylinder(1e-3, 1.0).clone());
+    double const angle = std::acos(1 / std::sqrt(3.0)), s = std::sin(angle / 2) / std::sqrt(2.0);
+    turned->transform(Transform3_T<Traced>(Quaternion_T<Traced>(std::cos(angle / 2), -s, s, 0), {0, 0, 0}));
+    double seconds[2], peak[2];
+    for (int const i : {0, 1})
+        peak[i] = bench::peakMegabytes(
+            [&, i] { seconds[i] = bench::seconds([&] { meshOf(i == 0 ? *along : *turned, false, hmax); }); });
+    counters["time_vs_along_z"] = seconds[1] / seconds[0];
+    counters["peak_vs_along_z"] = peak[1] / peak[0];
+    counters["peak_MB"] = peak[1];
+    return seconds[1];
+}
+
 /// A field of about 1.4 million triangles, interrupted from another thread at moments spread over its
 /// surface mesh: "after_T" is how long the mesher ran on after the flag was set T seconds into the run.
 double interruptField(benchmark::UserCounters& counters) {
@@ -334,6 +352,15 @@ QARN2_BENCHMARKS(meshing) {
     }
     bench::once("meshing/noisy_globe", meshNoisyGlobe);
     bench::once("meshing/noisy_height_fields", meshNoisyFields);
+    for (double const hmax : {0.004, 0.002, 0.001, 0.0}) {
+        std::ostringstream name;
+        name << "meshing/turned_rod/";
+        if (hmax > 0)
+            name << hmax;
+        else
+            name << "default";
+        bench::once(name.str(), [hmax](auto& counters) { return turnRod(hmax, counters); });
+    }
     bench::once("meshing/interrupted_field", interruptField);
 }
 

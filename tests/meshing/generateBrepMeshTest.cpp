@@ -81,6 +81,17 @@ TEST(GenerateBrepMesh, ReportsTheSizesInForce) {
     EXPECT_THAT((std::array{r.activeHmax, r.activeHmin, r.sizeRatio}), ElementsAre(0.5, 0.25, 0));
 }
 
+TEST(GenerateBrepMesh, AGradationTooSmallForSizesToReachAnywhereActsAsASmallOne) {
+    // Below about 1e-308 the distance over which a size grows to the maximum is not finite. Sizes grow by
+    // less than rounding, as they do at 1e-300.
+    auto const disk = triangulated(Cylinder(1.0, 0.2));
+    BrepMeshResult tiny, small;
+    ASSERT_TRUE(generateBrepMesh(*disk, {}, {}, false, true, false, &tiny, 0, 0.5, 0.02, 1e-310));
+    ASSERT_TRUE(generateBrepMesh(*disk, {}, {}, false, true, false, &small, 0, 0.5, 0.02, 1e-300));
+    EXPECT_EQ(tiny.nodes, small.nodes);
+    EXPECT_EQ(tiny.elements, small.elements);
+}
+
 TEST(GenerateBrepMesh, RefusesWithTheRecordUntouched) {
     auto const brick = triangulated(Brick());
     PolygonSet quadrilaterals(strip(0, 1).vertices(), {{0, 1, 2, 3}});

@@ -1,5 +1,6 @@
 #include "remeshing.hpp"
 
+#include <qarn2/host/meshkit/remesh/features.hpp>
 #include <qarn2/host/meshkit/self_intersections.hpp>
 
 #include <support/meshChecks.hpp>
@@ -114,6 +115,26 @@ std::vector<std::pair<vec3, vec3>> Remeshing::sides() const {
             result.emplace_back(position_of(data.positions, corners[i]),
                                 position_of(data.positions, corners[(i + 1) % 3]));
     return result;
+}
+
+Reference referenceOf(Surface const& given, double target, poller& poll) {
+    meshkit::surf_remesh_t3::mesher::data_type data;
+    data.positions = given.positions;
+    data.triangles = given.triangles;
+    remesh::clean_input input = remesh::clean(data, 0, poll);
+    remesh::size_rules const rules{0, target / input.scale, 0.5, -0.5};
+    remesh::reference_surface surface =
+        remesh::find_features(input, {35 * remesh::degree, rules.target}, poll);
+    return {std::move(input), rules, std::move(surface)};
+}
+
+int countedPolls = 0;
+
+poller countingPoller() {
+    return poller([](double) {
+        ++countedPolls;
+        return false;
+    });
 }
 
 } // namespace qarn2::test

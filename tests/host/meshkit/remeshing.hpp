@@ -1,5 +1,8 @@
 #pragma once
 
+#include <qarn2/host/meshkit/remesh/clean_input.hpp>
+#include <qarn2/host/meshkit/remesh/reference_surface.hpp>
+#include <qarn2/host/meshkit/remesh/size_field.hpp>
 #include <qarn2/host/meshkit/surf_remesh_t3.hpp>
 #include <qarn2/host/meshkit/vec3.hpp>
 
@@ -32,5 +35,20 @@ struct Remeshing {
     meshkit::surf_remesh_t3::mesher::settings_type settings;
     meshkit::surf_remesh_t3::mesher::data_type data;
 };
+
+/// What the surface remesher finds in a surface before it makes a mesh, with sizes of up to `target` and no
+/// minimum, in the units of the cleaned input.
+struct Reference {
+    meshkit::detail::remesh::clean_input input;
+    meshkit::detail::remesh::size_rules rules;
+    meshkit::detail::remesh::reference_surface surface;
+};
+
+Reference referenceOf(Surface const& surface, double target, meshkit::detail::poller& poll);
+
+/// How often the pollers that `countingPoller` made have asked. They never stop a run.
+extern int countedPolls;
+
+meshkit::detail::poller countingPoller();
 
 } // namespace qarn2::test

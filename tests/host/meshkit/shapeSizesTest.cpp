@@ -1,8 +1,8 @@
-#include <qarn2/host/meshkit/remesh/features.hpp>
+#include "remeshing.hpp"
+
 #include <qarn2/host/meshkit/remesh/shape_sizes.hpp>
 
 #include <gtest/gtest.h>
-#include <support/surfaces.hpp>
 
 namespace meshkit::detail::remesh {
 namespace {
@@ -10,12 +10,7 @@ namespace {
 /// The size that the surface's shape asks for at each of its nodes, with the target far above them.
 std::vector<std::pair<vec3, double>> shapeSizesAtNodes(qarn2::test::Surface const& surface) {
     poller poll;
-    surf_remesh_t3::mesher::data_type data;
-    data.positions = surface.positions;
-    data.triangles = surface.triangles;
-    clean_input const input = clean(data, 0, poll);
-    size_rules const rules{0, 2 / input.scale, 0.5, -0.5};
-    reference_surface const reference = find_features(input, {35 * degree, rules.target}, poll);
+    auto const [input, rules, reference] = qarn2::test::referenceOf(surface, 2, poll);
     size_field field(rules);
     field.add(shape_sizes(reference, rules, poll));
     std::vector<std::pair<vec3, double>> sizes;
@@ -39,6 +34,20 @@ TEST(ShapeSizes, FollowTheCurvatureHoweverFinelyTheSurfaceIsTessellated) {
                 ASSERT_NEAR(size, 0.1, 0.01) << steps << " steps at " << p.x << ' ' << p.y << ' ' << p.z;
             }
     }
+}
+
+TEST(ShapeSizes, PollWhileSpreadingSizesAlongLongFolds) {
+    // Each fold of a rod this thin asks for thousands of balls, in rows that stand for them.
+    auto const rod = qarn2::test::extrude({qarn2::test::regularPolygon(64, 1e-3)}, 1);
+    poller poll;
+    auto const [input, rules, reference] = qarn2::test::referenceOf(rod, 0.04, poll);
+    poller counted = qarn2::test::countingPoller();
+    qarn2::test::countedPolls = 0;
+    double balls = 0;
+    for (size_source const& source : shape_sizes(reference, rules, counted))
+        balls += source.count;
+    EXPECT_GT(balls, 100'000);
+    EXPECT_GE(qarn2::test::countedPolls, static_cast<int>(balls / 1024));
 }
 
 } // namespace

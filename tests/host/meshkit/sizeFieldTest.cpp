@@ -1,3 +1,5 @@
+#include "remeshing.hpp"
+
 #include <qarn2/host/meshkit/remesh/size_field.hpp>
 
 #include <gtest/gtest.h>
@@ -51,6 +53,83 @@ TEST(SizeField, GivesTheLeastThatAnySourceAllows) {
             ASSERT_EQ(field.at(p), bruteForce(sources, rules, p)) << gradation << " at " << p.x << ' ' << p.y;
         }
     }
+}
+
+/// Long rows of balls in every direction, each many of the field's cubes long, rows whose balls are farther
+/// apart than the cubes, and balls among them.
+std::vector<size_source> rowsInAnyDirection(std::mt19937& random, vec3 const& offset) {
+    std::uniform_real_distribution<double> coordinate(-1, 1), unit(0, 1);
+    std::vector<size_source> sources;
+    for (int i = 0; i < 60; ++i) {
+        double const size = 0.002 * std::pow(50.0, unit(random));
+        size_source source{offset + vec3{coordinate(random), coordinate(random), coordinate(random)},
+                           size * unit(random), size};
+        vec3 const direction{coordinate(random), coordinate(random), coordinate(random)};
+        if (i % 3 == 1) {
+            source.step = 0.5 * size * direction / norm(direction);
+            source.count = 1 + static_cast<unsigned>(unit(random) * 400);
+        } else if (i % 3 == 2) {
+            source.step = 0.3 * direction / norm(direction);
+            source.count = 1 + static_cast<unsigned>(unit(random) * 8);
+        }
+        sources.push_back(source);
+    }
+    return sources;
+}
+
+TEST(SizeField, GivesTheLeastAlongRowsInAnyDirectionNearAndFarFromTheOrigin) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> coordinate(-1.2, 1.2), unit(0, 1);
+    // At 1e12 rounding moves the centres of a row by up to 1e-4, more than the distances to neighbouring
+    // centres differ as seen from afar.
+    for (double const far : {0.0, 1e12})
+        for (double const gradation : {0.5, 0.05, 2.0}) {
+            size_rules const rules{0.01, 0.1, gradation, -0.5};
+            vec3 const offset{far, -far, 0.5 * far};
+            auto const sources = rowsInAnyDirection(random, offset);
+            size_field field(rules);
+            field.add(sources);
+            for (int i = 0; i < 6000; ++i) {
+                // Mostly near a ball of a row, where the rows' cubes and boxes decide.
+                vec3 p = offset + vec3{coordinate(random), coordinate(random), coordinate(random)};
+                if (i % 4 != 0) {
+                    size_source const& source = sources[random() % sources.size()];
+                    double const reach = source.radius + (rules.target - source.size) / gradation;
+                    p = source.centre + std::floor(unit(random) * source.count) * source.step +
+                        reach * vec3{coordinate(random), coordinate(random), coordinate(random)};
+                }
+                ASSERT_EQ(field.at(p), bruteForce(sources, rules, p))
+                    << far << ' ' << gradation << " at " << p.x << ' ' << p.y << ' ' << p.z;
+            }
+        }
+}
+
+TEST(SizeField, GivesTheLeastWhereSizesGrowTooSlowlyForFiniteCubes) {
+    // At 1e-310 a source's reach is not finite. Sizes then hardly grow, as at 1e-300, but they must not
+    // vanish.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> coordinate(-3, 3);
+    for (double const gradation : {1e-310, 1e-300}) {
+        size_rules const rules{0.01, 0.1, gradation, -0.5};
+        auto const sources = randomSources(random, 300);
+        size_field field(rules);
+        field.add(sources);
+        for (int i = 0; i < 2000; ++i) {
+            vec3 const p{coordinate(random), coordinate(random), coordinate(random)};
+            ASSERT_EQ(field.at(p), bruteForce(sources, rules, p)) << gradation << " at " << p.x << ' ' << p.y;
+        }
+    }
+}
+
+TEST(SizeField, PollsWhileFilingSources) {
+    // Many sources take a while to file, and may ask for fine sizes over a whole turned shape.
+    std::mt19937 random(3);
+    auto const sources = randomSources(random, 100'000);
+    poller poll = qarn2::test::countingPoller();
+    size_field field({0.01, 0.1, 0.5, -0.5}, &poll);
+    qarn2::test::countedPolls = 0;
+    field.add(sources);
+    EXPECT_GE(qarn2::test::countedPolls, static_cast<int>(sources.size() / 1024));
 }
 
 TEST(SizeField, TakesTheTargetWithoutSourcesAndTheLeastWithoutGradation) {

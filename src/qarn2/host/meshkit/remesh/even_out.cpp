@@ -14,18 +14,21 @@ void split_long_edges(fitted_mesh& fitted) {
     // Each pass halves the edges, and the limit only guards against splits that undo one another's work.
     for (int pass = 0, splits = 1; pass < 40 && splits > 0; ++pass) {
         splits = 0;
-        for (unsigned const h : fitted.mesh().edges())
+        for (unsigned const h : fitted.mesh().edges()) {
+            fitted.tick();
             if (fitted.relative_length(h) > longest_edge)
                 if (unsigned const v = fitted.split_in_middle(h); v != no_index) {
                     fitted.make_delaunay(v);
                     ++splits;
                 }
+        }
     }
 }
 
 void collapse_short_edges(fitted_mesh& fitted) {
     half_edge_mesh const& mesh = fitted.mesh();
     for (unsigned const h : mesh.edges()) {
+        fitted.tick();
         if (fitted.relative_length(h) >= shortest_edge)
             continue;
         unsigned const a = mesh.from(h), b = mesh.to(h);

@@ -113,6 +113,7 @@ bool optimise_vertex(fitted_mesh& fitted, unsigned v, star& around) {
 void flip_for_angles(fitted_mesh& fitted) {
     half_edge_mesh const& mesh = fitted.mesh();
     for (unsigned const h : mesh.edges()) {
+        fitted.tick();
         if (mesh.on_line(h))
             continue;
         unsigned const g = mesh.twin(h), a = mesh.apex(h), b = mesh.apex(g);
@@ -152,11 +153,13 @@ void collapse_poor_triangles(fitted_mesh& fitted, std::vector<bool>& restless) {
         restless[kept] = true;
         return true;
     };
-    for (unsigned t = 0; t < mesh.triangle_slots(); ++t)
+    for (unsigned t = 0; t < mesh.triangle_slots(); ++t) {
+        fitted.tick();
         if (mesh.has_triangle(t) && shape_of(mesh.points(t)) < poor_shape)
             for (unsigned const h : mesh.sides(t))
                 if (collapse(h, mesh.from(h)) || collapse(h, mesh.to(h)))
                     break;
+    }
 }
 
 } // namespace

@@ -139,6 +139,8 @@ private:
     double halvings(vec3 const& a, vec3 const& b, double size_a, double size_b, double most) const {
         if (most < 0 || !(distance(a, b) / ((size_a + size_b) / 2) > longest_fold))
             return 0;
+        // A long fold of a slender shape is halved into very many pieces.
+        fitted_.tick();
         vec3 const middle = between(a, b, 0.5);
         double const size = fitted_.sizes().at(middle);
         double const first = halvings(a, middle, size_a, size, most - 1);

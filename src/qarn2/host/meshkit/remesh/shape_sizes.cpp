@@ -199,6 +199,7 @@ private:
         size_source row;
         row.count = 0;
         for (double done = 0, left = length; left > surface_.noise;) {
+            poll_.tick(); // one row may stand for very many balls
             double const step = left / std::ceil(left / size);
             if (step < length)
                 size = size_at(done + step / 2);
@@ -338,6 +339,7 @@ private:
         double length = 0;
         vec3 at = origin, normal = first_normal;
         for (unsigned steps = 0; steps < mesh_.triangle_slots(); ++steps) {
+            poll_.tick();
             unsigned const exit =
                 height(mesh_.position(mesh_.apex(h))) > 0 ? mesh_.previous(h) : mesh_.next(h);
             double const above = height(mesh_.end(exit)), below = height(mesh_.start(exit));

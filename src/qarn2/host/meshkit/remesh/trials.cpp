@@ -89,7 +89,7 @@ std::optional<new_mesh> mesh_by_trials(std::size_t input_points, reference_surfa
     unsigned const budget = vertex_budget(surface.mesh, area, rules.target);
     // Made once the first mesh has been resampled: a fine input's copy in the fitted mesh is gone by then.
     std::optional<proximity_sizer> proximity;
-    size_field sizes(rules);
+    size_field sizes(rules, &poll);
     sizes.add(shape_sizes(surface, rules, poll));
 
     for (int trial = 0, repairs_made = 0; repairs_made <= most_repairs; ++trial) {
