@@ -242,32 +242,39 @@ void surface_reading::measure_noise(std::vector<bool> const& sampled, std::vecto
             scale = 0;
 }
 
+template <class Take>
+void surface_reading::flood(unsigned v, double reach, poller& poll, Take const& take) const {
+    vec3 const centre = mesh_.position(v);
+    double const squared_reach = reach * reach;
+    if (!take(v))
+        return;
+    for (std::vector<unsigned> pending{v}; !pending.empty();) {
+        poll.tick();
+        unsigned const u = pending.back();
+        pending.pop_back();
+        for (unsigned const h : mesh_.edges_at(u))
+            if (unsigned const w = mesh_.other_end(h, u);
+                squared_norm(mesh_.position(w) - centre) <= squared_reach && take(w))
+                pending.push_back(w);
+    }
+}
+
 void surface_reading::form_clusters(poller& poll) {
     half_edge_mesh const& mesh = mesh_;
     unsigned const vertices = mesh.vertex_slots();
 
     // Each cluster grows from the first node that none has taken, over the nodes near it.
     cluster_of_.assign(vertices, no_index);
-    std::vector<unsigned> pending;
     for (unsigned v = 0; v < vertices; ++v) {
         if (scales_[v] == 0 || cluster_of_[v] != no_index)
             continue;
         auto const cluster = static_cast<unsigned>(centres_.size());
-        vec3 const& centre = mesh.position(v);
-        double const squared_reach = std::pow(cluster_size * scales_[v], 2);
-        cluster_of_[v] = cluster;
-        for (pending = {v}; !pending.empty();) {
-            poll.tick();
-            unsigned const u = pending.back();
-            pending.pop_back();
-            for (unsigned const h : mesh.edges_at(u))
-                if (unsigned const w = mesh.other_end(h, u);
-                    cluster_of_[w] == no_index && scales_[w] > 0 &&
-                    squared_norm(mesh.position(w) - centre) <= squared_reach) {
-                    cluster_of_[w] = cluster;
-                    pending.push_back(w);
-                }
-        }
+        flood(v, cluster_size * scales_[v], poll, [&](unsigned w) {
+            bool const free = cluster_of_[w] == no_index && scales_[w] > 0;
+            if (free)
+                cluster_of_[w] = cluster;
+            return free;
+        });
         centres_.push_back(v);
     }
     std::size_t const clusters = centres_.size();
@@ -492,26 +499,17 @@ std::vector<unsigned> surface_reading::strongest(std::vector<std::pair<double, u
         return a.first > b.first || (a.first == b.first && a.second < b.second);
     });
     std::vector<bool> outdone(mesh_.vertex_slots());
-    std::vector<unsigned> chosen, pending;
+    std::vector<unsigned> chosen;
     for (auto const& [strength, v] : candidates) {
         if (outdone[v])
             continue;
         chosen.push_back(v);
-        vec3 const& p = mesh_.position(v);
         // Readings reach as far as this, so a strong one is read round it as far.
-        double const squared_reach = std::pow(2 * near_reading * at_vertex(v), 2);
-        outdone[v] = true;
-        for (pending = {v}; !pending.empty();) {
-            poll.tick();
-            unsigned const u = pending.back();
-            pending.pop_back();
-            for (unsigned const h : mesh_.edges_at(u))
-                if (unsigned const w = mesh_.other_end(h, u);
-                    !outdone[w] && squared_norm(mesh_.position(w) - p) <= squared_reach) {
-                    outdone[w] = true;
-                    pending.push_back(w);
-                }
-        }
+        flood(v, 2 * near_reading * at_vertex(v), poll, [&](unsigned w) {
+            bool const was_outdone = outdone[w];
+            outdone[w] = true;
+            return !was_outdone;
+        });
     }
     return chosen;
 }

@@ -79,6 +79,11 @@ private:
                        poller& poll);
     void form_clusters(poller& poll);
     rose const& rose_of(unsigned cluster) const;
+
+    /// Calls `take` with each vertex within a distance of v that the mesh joins to it through others, and
+    /// goes on beyond those that it takes. It must take each at most once.
+    template <class Take>
+    void flood(unsigned v, double reach, poller& poll, Take const& take) const;
     unsigned walk(unsigned cluster, vec3 const& direction, double distance, double& reached) const;
     vec3 along_line(unsigned v, unsigned edge, double arc) const;
     vec3 vertex_normal(unsigned v) const;
