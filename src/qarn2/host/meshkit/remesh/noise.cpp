@@ -59,12 +59,10 @@ std::pair<vec3, vec3> tangents(vec3 const& normal) {
     return {first, cross(normal, first)};
 }
 
-} // namespace
-
 /// Sums the area normals of the triangles whose centroids lie within a distance of a point, found by walking
 /// from one across all edges but borders and feature edges. Its marks are kept from one search to the next,
 /// so that each costs only what it finds.
-class surface_reading::gatherer {
+class gatherer {
 public:
     explicit gatherer(half_edge_mesh const& mesh) : mesh_(mesh), marks_(mesh.triangle_slots()) {}
 
@@ -96,7 +94,7 @@ private:
     std::vector<unsigned> found_;
 };
 
-surface_reading::~surface_reading() = default;
+} // namespace
 
 surface_reading::surface_reading(half_edge_mesh const& mesh, std::vector<vec3> const& normals, double noise,
                                  double fine, poller& poll)
@@ -326,7 +324,6 @@ void surface_reading::form_clusters(poller& poll) {
         cluster_normals_[c] = unit(sum);
     }
     roses_.resize(clusters);
-    gatherer_ = std::make_unique<gatherer>(mesh);
 }
 
 vec3 surface_reading::vertex_normal(unsigned v) const {
@@ -551,13 +548,14 @@ std::vector<vec3> surface_reading::smoothed_normals(poller& poll) const {
                 }
         }
     }
+    gatherer near(mesh_);
     std::vector<vec3> smoothed(triangles);
     for (unsigned t = 0; t < triangles; ++t) {
         poll.tick();
         if (double const scale = scale_of(t); scale == 0) {
             smoothed[t] = unit(area_normal(mesh_.points(t)));
         } else if (near_line[t]) {
-            smoothed[t] = unit(gatherer_->area_normal_within(t, centroid(mesh_.points(t)), scale));
+            smoothed[t] = unit(near.area_normal_within(t, centroid(mesh_.points(t)), scale));
         } else {
             vec3 sum;
             for (unsigned const h : mesh_.sides(t))

@@ -3,8 +3,6 @@
 #include <qarn2/host/meshkit/failure.hpp>
 #include <qarn2/host/meshkit/remesh/half_edge_mesh.hpp>
 
-#include <memory>
-
 namespace meshkit::detail::remesh {
 
 /// How coarsely each part of a surface has to be read for its shape to show through the noise on it.
@@ -24,7 +22,6 @@ public:
     /// neighbour, are taken for samples.
     surface_reading(half_edge_mesh const& mesh, std::vector<vec3> const& normals, double noise, double fine,
                     poller& poll);
-    ~surface_reading();
 
     bool any() const { return !scales_.empty(); }
 
@@ -61,8 +58,6 @@ public:
     std::vector<vec3> smoothed_normals(poller& poll) const;
 
 private:
-    class gatherer;
-
     /// The mean normals of the surface at its scale, read at two distances from a cluster's centre in evenly
     /// spread directions.
     struct rose {
@@ -97,7 +92,6 @@ private:
     std::vector<vec3> cluster_normals_; ///< of the surface within the scale of each cluster's centre
     std::vector<unsigned> first_neighbour_, neighbours_; ///< the clusters next to each, in one list
     mutable std::vector<rose> roses_;                    ///< made as they are asked for
-    std::unique_ptr<gatherer> gatherer_;
 };
 
 } // namespace meshkit::detail::remesh
