@@ -25,6 +25,14 @@ namespace meshkit::surf_remesh_t3 {
 /// the target on that account. Where a curved wall is too thin for such elements to follow it, all folds of
 /// the input are kept: the shape is then exact and the triangles are poorer.
 ///
+/// A narrow face gets elements about twice as long as it is wide, and a long one could so ask for any
+/// number. So narrow faces beside narrow faces, as along a slender bar, may have about 20,000 triangles with
+/// the grading round them, or as many as the target size gives the whole surface where that is more; and
+/// those beside wider faces, as a tiny chamfer, may add as many as the target size gives the surface.
+/// Beyond that their elements grow alike, and those that would still be more than five times as long as
+/// the face is wide get what a thin wall would. Near a corner where its sides meet, a narrow face keeps the
+/// size that it has a little way off.
+///
 /// **Failure** is reported by the record's `error_code` alone, and nothing is thrown. The same input gives
 /// the same mesh, bit for bit. One mesher may run on several records at once.
 class mesher {
