@@ -29,9 +29,9 @@ namespace meshkit::surf_remesh_t3 {
 /// number. So narrow faces beside narrow faces, as along a slender bar, may have about 20,000 triangles with
 /// the grading round them, or as many as the target size gives the whole surface where that is more; and
 /// those beside wider faces, as a tiny chamfer, may add as many as the target size gives the surface.
-/// Beyond that their elements grow alike, and those that would still be more than five times as long as
-/// the face is wide get what a thin wall would. Near a corner where its sides meet, a narrow face keeps the
-/// size that it has a little way off.
+/// Where they would have more, their elements are all lengthened to one least length, and those that would
+/// then be more than five times as long as the face is wide get what a thin wall would. Near a corner where
+/// its sides meet, a narrow face keeps the size that it has a little way off.
 ///
 /// **Failure** is reported by the record's `error_code` alone, and nothing is thrown. The same input gives
 /// the same mesh, bit for bit. One mesher may run on several records at once.
