@@ -254,19 +254,25 @@ std::vector<size_source> proximity_sizer::demands(fitted_mesh const& fitted) {
     }
     if (strips.empty())
         return sources;
-    // Settled once, on the coarsest mesh that shows the narrow faces, so that later trials only follow it.
     size_rules const& rules = fitted.sizes().rules();
-    if (!strip_floors_) {
-        double const at_target = 2 * area_ / (equilateral_height * rules.target * rules.target);
-        strip_floors_ = {strip_floor(strips, true, fitted, std::max(narrow_allowance, at_target)),
-                         strip_floor(strips, false, fitted, at_target)};
-    }
+    double const at_target = 2 * area_ / (equilateral_height * rules.target * rules.target);
+    strip_floors floors{strip_floor(strips, true, fitted, std::max(narrow_allowance, at_target)),
+                        strip_floor(strips, false, fitted, at_target)};
+    // A finer mesh may show more of the narrow faces, and the least sizes then rise. They never fall, as the
+    // demands made already stay.
+    if (strip_floors_)
+        floors = {std::max(floors.beside_narrow, strip_floors_->beside_narrow),
+                  std::max(floors.beside_wide, strip_floors_->beside_wide)};
+    strip_floors_ = floors;
     for (strip_side const& side : strips) {
-        double const floor =
-            side.beside_narrow(rules) ? strip_floors_->beside_narrow : strip_floors_->beside_wide;
-        if (double const size = strip_size(side.width, floor, rules);
-            size < worth_demanding * fitted.edge_size(side.h))
-            sources.push_back(along(mesh.start(side.h), mesh.end(side.h), size));
+        double const size = strip_size(
+            side.width, side.beside_narrow(rules) ? floors.beside_narrow : floors.beside_wide, rules);
+        if (size >= worth_demanding * fitted.edge_size(side.h))
+            continue;
+        // A face that gets a thin wall's size asks for it round the middle of the edge, as a wall does.
+        sources.push_back(size < size_for_width(side.width, rules)
+                              ? along(mesh.start(side.h), mesh.end(side.h), size)
+                              : size_source{mesh.midpoint(side.h), mesh.length(side.h) / 2, size});
     }
     return sources;
 }
