@@ -23,6 +23,10 @@ constexpr double fair_aspect = 5;
 /// the target size alone gives the whole surface fewer.
 constexpr double narrow_allowance = 20'000;
 
+/// The share of the triangles that the target size alone gives the whole surface which narrow faces beside
+/// wider ones may add. Their grading spreads over those faces, with several times their own triangles.
+constexpr double wide_share = 0.25;
+
 /// A thin wall may also be wide, and could ask for any number of elements, so it gets none below this.
 double finest_size(size_rules const& rules) {
     return std::max(rules.minimum / 2, rules.target / 8);
@@ -257,7 +261,7 @@ std::vector<size_source> proximity_sizer::demands(fitted_mesh const& fitted) {
     size_rules const& rules = fitted.sizes().rules();
     double const at_target = 2 * area_ / (equilateral_height * rules.target * rules.target);
     strip_floors floors{strip_floor(strips, true, fitted, std::max(narrow_allowance, at_target)),
-                        strip_floor(strips, false, fitted, at_target)};
+                        strip_floor(strips, false, fitted, wide_share * at_target)};
     // A finer mesh may show more of the narrow faces, and the least sizes then rise. They never fall, as the
     // demands made already stay.
     if (strip_floors_)
