@@ -49,7 +49,7 @@ size_source along(vec3 const& a, vec3 const& b, double size) {
 struct strip_side {
     unsigned h;
     double width;
-    double beyond; ///< the width of the face on the other side of the line; infinite where that is not narrow
+    double beyond; ///< the width of the face across the line; infinite where no line is in sight
 
     /// Whether the face beyond is narrow too, or missing, as along a slender bar.
     bool beside_narrow(size_rules const& rules) const { return largest_aspect * beyond < rules.target; }
