@@ -4,6 +4,7 @@
 #include <qarn2/host/meshkit/tools.hpp>
 
 #include <support/meshChecks.hpp>
+#include <support/meshMeasures.hpp>
 #include <support/meshResults.hpp>
 #include <support/standardGeometries.hpp>
 
@@ -299,6 +300,55 @@ double turnRod(double hmax, benchmark::UserCounters& counters) {
     return seconds[1];
 }
 
+/// The time of tetrahedra at the default sizes, and the mesh.
+std::pair<double, BrepMeshResult> timedTetrahedra(std::shared_ptr<Geometry const> const& solid) {
+    auto const brep = getTriangulatedBrepForMeshing(solid);
+    BrepMeshResult mesh;
+    double const seconds = bench::seconds([&] { mesh = meshOf(*brep, true); });
+    return {seconds, mesh};
+}
+
+/// Notes the smallest angle of a tetrahedral mesh's triangles and its smallest dihedral angle, where they are
+/// smaller than those noted already.
+void noteWorstAngles(BrepMeshResult const& mesh, benchmark::UserCounters& counters) {
+    auto const positions = test::positionsOf(mesh);
+    auto const tetrahedra = test::elementsOf(mesh);
+    for (auto const& [name, angle] :
+         {std::pair("min_angle", test::measureSurface(positions, test::boundaryOf(tetrahedra)).smallestAngle),
+          std::pair("min_dihedral", test::measureTetMesh(positions, tetrahedra).smallestDihedral)})
+        counters[name] =
+            counters.find(name) == counters.end() ? angle : std::min(counters[name].value, angle);
+}
+
+/// A square bar 1000 long, 0.98, 1 and 1.02 wide, filled at the default sizes: "min_angle" and "min_dihedral"
+/// are the smallest of the three, and "vs_unit_brick" the time of the one 1 wide over the unit brick's.
+double meshSlenderBar(benchmark::UserCounters& counters) {
+    double barSeconds = 0;
+    for (double const width : {0.98, 1.0, 1.02}) {
+        auto const [seconds, mesh] =
+            timedTetrahedra(std::make_shared<Brick>(Vector3_T<Traced>(1000, width, width)));
+        noteWorstAngles(mesh, counters);
+        if (width == 1.0) {
+            barSeconds = seconds;
+            counters["tetrahedra"] = mesh.numElements;
+        }
+    }
+    counters["vs_unit_brick"] = barSeconds / timedTetrahedra(std::make_shared<Brick>()).first;
+    return barSeconds;
+}
+
+/// The standard I-beam extruded to 50 times its depth, filled at the default sizes: its smallest angles and
+/// mean quality, and "vs_i_beam" its time over that of the standard one, as long as it is deep.
+double meshSlenderISection(benchmark::UserCounters& counters) {
+    auto const [seconds, mesh] = timedTetrahedra(std::make_shared<Extrusion>(IShape(), 30.0));
+    noteWorstAngles(mesh, counters);
+    counters["mean_quality"] =
+        test::measureTetMesh(test::positionsOf(mesh), test::elementsOf(mesh)).meanQuality;
+    counters["tetrahedra"] = mesh.numElements;
+    counters["vs_i_beam"] = seconds / timedTetrahedra(test::standardGeometry("i_beam")).first;
+    return seconds;
+}
+
 /// A field of about 1.4 million triangles, interrupted from another thread at moments spread over its
 /// surface mesh: "after_T" is how long the mesher ran on after the flag was set T seconds into the run.
 double interruptField(benchmark::UserCounters& counters) {
@@ -361,6 +411,8 @@ QARN2_BENCHMARKS(meshing) {
             name << "default";
         bench::once(name.str(), [hmax](auto& counters) { return turnRod(hmax, counters); });
     }
+    bench::once("meshing/slender/bar", meshSlenderBar);
+    bench::once("meshing/slender/i_section", meshSlenderISection);
     bench::once("meshing/interrupted_field", interruptField);
 }
 

@@ -426,6 +426,38 @@ TEST(MeshedNoisyShape, MeshesAsWithoutTheNoise) {
     }
 }
 
+// A slender bar's faces are far narrower than the elements that its size asks for, and a narrow face needs
+// elements about as long as it is wide. Slight changes of width once decided between fair and poor ones.
+TEST(MeshedBar, HasNoSliversHoweverWideItsFacesAreAndWhereverItLies) {
+    struct Bar {
+        char const* name;
+        Vector3_T<Traced> size;
+        Transform3_T<Traced> motion;
+    };
+    Transform3_T<Traced> const farAndTurned(generalMotion().rotation(), {1e4, -3e3, 2e3});
+    Bar const bars[] = {
+        {"1000 by 0.98", {1000, 0.98, 0.98}, {}},  {"1000 by 1", {1000, 1, 1}, {}},
+        {"1000 by 1.02", {1000, 1.02, 1.02}, {}},  {"1000 by 1 by 2", {1000, 1, 2}, {}},
+        {"1000 by 0.5", {1000, 0.5, 0.5}, {}},     {"100 by 1", {100, 1, 1}, {}},
+        {"turned", {1000, 1, 1}, generalMotion()}, {"far and turned", {1000, 1, 1}, farAndTurned},
+    };
+    for (auto const& [name, size, motion] : bars) {
+        SCOPED_TRACE(name);
+        auto const brep = getTriangulatedBrepForMeshing(Brick(size).clone());
+        brep->transform(motion);
+        BrepMeshResult result;
+        ASSERT_TRUE(generateMesh(*brep, {}, result));
+        ASSERT_EQ(meshResultFault(*brep, {}, result, flat), "");
+        auto const positions = positionsOf(result);
+        auto const elements = elementsOf(result);
+        TetMeshMeasures const tetrahedra = measureTetMesh(positions, elements);
+        double const volume = size.coord(0).evaluate() * size.coord(1).evaluate() * size.coord(2).evaluate();
+        EXPECT_NEAR(tetrahedra.volume, volume, 1e-9 * volume);
+        EXPECT_GE(measureSurface(positions, boundaryOf(elements)).smallestAngle, 20);
+        EXPECT_GE(tetrahedra.smallestDihedral, 15);
+    }
+}
+
 class MeshedStandardSolid : public testing::TestWithParam<std::string> {};
 
 TEST_P(MeshedStandardSolid, HasGoodElementsAtTheDefaultSizes) {

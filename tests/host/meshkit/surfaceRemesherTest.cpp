@@ -171,6 +171,35 @@ TEST(SurfaceRemesher, KeepsTheShortFeaturesOfExactShapes) {
     }
 }
 
+// A narrow face asks for elements in proportion to its length over its width, which for a sliver left by
+// rounding is any number. So narrow faces share a budget, and those that it cannot make fair fare as thin
+// walls do.
+TEST(SurfaceRemesher, NarrowFacesShareABudget) {
+    struct Case {
+        char const* name;
+        Surface solid;
+        std::size_t mostTriangles;
+        double smallestAngle;
+    };
+    Remeshing cube(extrude({square}, 1));
+    ASSERT_EQ(cube.runAndCheck(), "");
+    std::size_t const besideWideFaces = 2 * cube.data.triangles.cols();
+    Case const cases[] = {
+        {"bar 10^4 times as long as wide", extrude({rectangleLoop(0, 0, 0.01, 0.01)}, 100), 25'000, 10},
+        {"bar 10^6 times as long as wide", extrude({rectangleLoop(0, 0, 0.001, 0.001)}, 1000), 25'000, 0},
+        {"cube with a chamfer 10^-6 wide",
+         extrude({{{0, 0}, {1, 0}, {1, 1 - 1e-6}, {1 - 1e-6, 1}, {0, 1}}}, 1), besideWideFaces, 0},
+    };
+    for (auto const& [name, solid, mostTriangles, smallestAngle] : cases) {
+        SCOPED_TRACE(name);
+        Remeshing run(solid);
+        ASSERT_EQ(run.runAndCheck(), "");
+        EXPECT_NEAR(run.volumeError(), 0, 1e-11);
+        EXPECT_LE(run.data.triangles.cols(), mostTriangles);
+        EXPECT_GE(run.measures().smallestAngle, smallestAngle);
+    }
+}
+
 TEST(SurfaceRemesher, KeepsTheBordersOfOpenSurfaces) {
     Remeshing plate(flatRegion({regularPolygon(14, 1), reversed(regularPolygon(3, 0.3))}));
     ASSERT_EQ(plate.runAndCheck(), "");

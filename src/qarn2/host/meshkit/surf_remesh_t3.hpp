@@ -25,6 +25,14 @@ namespace meshkit::surf_remesh_t3 {
 /// the target on that account. Where a curved wall is too thin for such elements to follow it, all folds of
 /// the input are kept: the shape is then exact and the triangles are poorer.
 ///
+/// A narrow face gets elements about twice as long as it is wide, and a long one could so ask for any
+/// number. So narrow faces beside narrow faces, as along a slender bar, may have about 20,000 triangles with
+/// the grading round them, or as many as the target size gives the whole surface where that is more; and
+/// those beside wider faces, as a tiny chamfer, may add a quarter as many as the target size gives it.
+/// Where they would have more, their elements are all lengthened to one least length, and those that would
+/// then be more than five times as long as the face is wide get what a thin wall would. Near a corner where
+/// its sides meet, a narrow face keeps the size that it has a little way off.
+///
 /// **Noise.** A surface sampled with noise, as a scanner gives it, is told from a modeller's tessellation by
 /// its nodes: those of a tessellation lie on a smooth surface, which noise takes them off at random. Where it
 /// carries noise, the surface is read at the scale at which the noise averages out, a few times its spacing:

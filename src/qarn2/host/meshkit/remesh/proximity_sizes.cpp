@@ -15,7 +15,19 @@ constexpr double wall_opening = 10 * degree;
 /// Sides that open more widely than this stay clear of each other at any size that curvature allows.
 constexpr double crossing_opening = 30 * degree;
 
-/// Something thin may also be long and could ask for any number of elements, so it gets none below this.
+/// Elements up to this many times as long as a face is wide have angles of about 10 degrees or more. Longer
+/// ones are slivers anyway, and not worth a share of a budget.
+constexpr double fair_aspect = 5;
+
+/// The triangles that narrow faces beside other narrow faces may have, with the grading round them, where
+/// the target size alone gives the whole surface fewer.
+constexpr double narrow_allowance = 20'000;
+
+/// The share of the triangles that the target size alone gives the whole surface which narrow faces beside
+/// wider ones may add. Their grading spreads over those faces, with several times their own triangles.
+constexpr double wide_share = 0.25;
+
+/// A thin wall may also be wide, and could ask for any number of elements, so it gets none below this.
 double finest_size(size_rules const& rules) {
     return std::max(rules.minimum / 2, rules.target / 8);
 }
@@ -24,22 +36,124 @@ double size_for_width(double width, size_rules const& rules) {
     return std::max(largest_aspect * width, finest_size(rules));
 }
 
-/// Looks across the triangle of a feature edge for another feature. A corner found there is a single point,
-/// which may have any size that it needs.
-void size_strip(fitted_mesh const& fitted, unsigned h, std::vector<size_source>& sources) {
+/// A row of balls along a segment, each as wide as an element of that size. A row of more balls than this
+/// asks for far too many elements anyway, and its balls are wider instead.
+size_source along(vec3 const& a, vec3 const& b, double size) {
+    constexpr double longest_row = 1e9;
+    double const count = std::min(std::ceil(distance(a, b) / size), longest_row);
+    vec3 const step = (b - a) / count;
+    return {a + step / 2, norm(step) / 2, size, step, static_cast<unsigned>(count)};
+}
+
+/// One side of a narrow face: a feature edge across whose triangle in the trial mesh lies another line.
+struct strip_side {
+    unsigned h;
+    double width;
+    double beyond; ///< the width of the face across the line; infinite where no line is in sight
+
+    /// Whether the face beyond is narrow too, or missing, as along a slender bar.
+    bool beside_narrow(size_rules const& rules) const { return largest_aspect * beyond < rules.target; }
+};
+
+/// How far a point is from a corner at which the line of a feature edge and another line through the point
+/// meet, or infinity where they do not.
+double distance_to_tip(fitted_mesh const& fitted, unsigned h, unsigned v) {
     half_edge_mesh const& mesh = fitted.mesh();
-    auto const opposite = fitted.role_of(mesh.apex(h));
+    auto const& lines = fitted.surface().lines;
+    feature_line const& own = lines[mesh.line(h)];
+    if (own.is_loop())
+        return infinity;
+    double nearest = infinity;
+    for (unsigned const e : mesh.edges_at(v))
+        if (mesh.on_line(e) && mesh.line(e) != mesh.line(h))
+            for (vec3 const& end : {lines[mesh.line(e)].points.front(), lines[mesh.line(e)].points.back()})
+                if (end == own.points.front() || end == own.points.back())
+                    nearest = std::min(nearest, distance(end, mesh.position(v)));
+    return nearest;
+}
+
+/// The width of a face from a feature edge to a vertex on another line. Where the two lines meet, the face
+/// is a wedge that asks, like the tip of a cone, for ever smaller elements; so near the tip it is taken to
+/// keep the width that it has a little way off.
+double width_across(fitted_mesh const& fitted, unsigned h, unsigned v) {
+    half_edge_mesh const& mesh = fitted.mesh();
+    double const width = distance_to_segment(mesh.position(v), mesh.start(h), mesh.end(h));
+    double const tip_zone = 3 * finest_size(fitted.sizes().rules());
+    double const from_tip = distance_to_tip(fitted, h, v);
+    if (from_tip >= tip_zone)
+        return width;
+    return from_tip > 0 ? width * tip_zone / from_tip : infinity;
+}
+
+/// Looks across the triangle of a feature edge for another feature. A corner found there is a single point,
+/// which may have any size that it needs; a line makes the edge a side of a narrow face.
+std::optional<strip_side> look_across(fitted_mesh const& fitted, unsigned h,
+                                      std::vector<size_source>& sources) {
+    half_edge_mesh const& mesh = fitted.mesh();
+    unsigned const across = mesh.apex(h);
+    auto const opposite = fitted.role_of(across);
     if (opposite == fitted_mesh::role::free)
-        return;
-    vec3 const& apex = mesh.position(mesh.apex(h));
+        return std::nullopt;
+    vec3 const& apex = mesh.position(across);
     double const width = distance_to_segment(apex, mesh.start(h), mesh.end(h));
     bool const is_ear = mesh.on_line(mesh.next(h)) || mesh.on_line(mesh.previous(h));
     if (opposite == fitted_mesh::role::corner && !is_ear &&
-        1.5 * width < worth_demanding * fitted.size(mesh.apex(h)))
+        1.5 * width < worth_demanding * fitted.size(across))
         sources.push_back({apex, width, 1.5 * width});
-    if (double const size = size_for_width(width, fitted.sizes().rules());
-        size < worth_demanding * fitted.edge_size(h))
-        sources.push_back({mesh.midpoint(h), mesh.length(h) / 2, size});
+    double beyond = 0;
+    if (unsigned const twin = mesh.twin(h); twin != no_index)
+        beyond = fitted.role_of(mesh.apex(twin)) == fitted_mesh::role::free
+                     ? infinity
+                     : width_across(fitted, h, mesh.apex(twin));
+    return strip_side{h, width_across(fitted, h, across), beyond};
+}
+
+/// The size of a narrow face's elements where none may be below `floor`. One that would still be a sliver
+/// gets what a thin wall would.
+double strip_size(double width, double floor, size_rules const& rules) {
+    double const size = std::max(largest_aspect * width, floor);
+    return std::min(size <= fair_aspect * width ? size : size_for_width(width, rules), rules.target);
+}
+
+/// About how many triangles a side of a narrow face makes with elements no smaller than `floor`: those
+/// along it in the face, and those beyond its line where the size grows again, less those that a narrow
+/// face there has of its own. Without gradation the size does not grow, and the count is past any budget.
+double strip_triangles(strip_side const& side, double length, double floor, size_rules const& rules) {
+    double const size = strip_size(side.width, floor, rules);
+    if (size == rules.target)
+        return length / size;
+    if (rules.gradation == 0)
+        return infinity;
+    double const depth = std::min(side.beyond, (rules.target - size) / rules.gradation);
+    double const graded = 2 / equilateral_height * length * depth / (size * (size + rules.gradation * depth));
+    return length / size + std::max(0.0, graded - length / strip_size(side.beyond, floor, rules));
+}
+
+/// The least size of the elements of these sides of narrow faces that keeps their triangles within the
+/// budget, found by halving the range on a logarithmic scale. It is never above a thin wall's least size, so
+/// narrow faces never fare worse than thin walls do.
+double strip_floor(std::vector<strip_side> const& sides, bool beside_narrow, fitted_mesh const& fitted,
+                   double budget) {
+    size_rules const& rules = fitted.sizes().rules();
+    auto const fits = [&](double floor) {
+        double triangles = 0;
+        for (strip_side const& side : sides) {
+            fitted.tick();
+            if (side.beside_narrow(rules) == beside_narrow)
+                triangles += strip_triangles(side, fitted.mesh().length(side.h), floor, rules);
+        }
+        return triangles <= budget;
+    };
+    double high = finest_size(rules), low = std::min(fitted.surface().noise, high);
+    if (!fits(high))
+        return high;
+    if (fits(low))
+        return low;
+    for (int halving = 0; halving < 30; ++halving) {
+        double const middle = std::sqrt(low * high);
+        (fits(middle) ? high : low) = middle;
+    }
+    return high;
 }
 
 /// How far along a ray it enters a box; infinite if it misses.
@@ -73,6 +187,8 @@ proximity_sizer::proximity_sizer(reference_surface const& surface, poller& poll)
             return item;
         },
         &poll);
+    poll.ask();
+    area_ = mesh.area();
     poll.ask();
     double const volume = mesh.enclosed_volume();
     material_side_ = (volume < 0) - (volume > 0);
@@ -126,9 +242,10 @@ void proximity_sizer::size_wall(fitted_mesh const& fitted, unsigned t,
         sources.push_back(covering(points, size));
 }
 
-std::vector<size_source> proximity_sizer::demands(fitted_mesh const& fitted) const {
+std::vector<size_source> proximity_sizer::demands(fitted_mesh const& fitted) {
     half_edge_mesh const& mesh = fitted.mesh();
     std::vector<size_source> sources;
+    std::vector<strip_side> strips;
     for (unsigned t = 0; t < mesh.triangle_slots(); ++t) {
         if (!mesh.has_triangle(t))
             continue;
@@ -136,7 +253,30 @@ std::vector<size_source> proximity_sizer::demands(fitted_mesh const& fitted) con
         size_wall(fitted, t, sources);
         for (unsigned const h : mesh.sides(t))
             if (mesh.on_line(h))
-                size_strip(fitted, h, sources);
+                if (auto const side = look_across(fitted, h, sources))
+                    strips.push_back(*side);
+    }
+    if (strips.empty())
+        return sources;
+    size_rules const& rules = fitted.sizes().rules();
+    double const at_target = 2 * area_ / (equilateral_height * rules.target * rules.target);
+    strip_floors floors{strip_floor(strips, true, fitted, std::max(narrow_allowance, at_target)),
+                        strip_floor(strips, false, fitted, wide_share * at_target)};
+    // A finer mesh may show more of the narrow faces, and the least sizes then rise. They never fall, as the
+    // demands made already stay.
+    if (strip_floors_)
+        floors = {std::max(floors.beside_narrow, strip_floors_->beside_narrow),
+                  std::max(floors.beside_wide, strip_floors_->beside_wide)};
+    strip_floors_ = floors;
+    for (strip_side const& side : strips) {
+        double const size = strip_size(
+            side.width, side.beside_narrow(rules) ? floors.beside_narrow : floors.beside_wide, rules);
+        if (size >= worth_demanding * fitted.edge_size(side.h))
+            continue;
+        // A face that gets a thin wall's size asks for it round the middle of the edge, as a wall does.
+        sources.push_back(size < size_for_width(side.width, rules)
+                              ? along(mesh.start(side.h), mesh.end(side.h), size)
+                              : size_source{mesh.midpoint(side.h), mesh.length(side.h) / 2, size});
     }
     return sources;
 }

@@ -12,7 +12,7 @@ public:
     proximity_sizer(reference_surface const& surface, poller& poll);
 
     /// Sources for the thin walls and narrow faces for which the mesh is too coarse; none if it will do.
-    std::vector<size_source> demands(fitted_mesh const& fitted) const;
+    std::vector<size_source> demands(fitted_mesh const& fitted);
 
 private:
     void size_wall(fitted_mesh const& fitted, unsigned t, std::vector<size_source>& sources) const;
@@ -21,6 +21,14 @@ private:
     reference_surface const& surface_;
     box_tree triangles_;
     double material_side_ = 0; ///< -1 where the normals point outward, 1 where inward, 0 for an open surface
+    double area_ = 0;
+
+    /// The least sizes of narrow faces' elements, beside other narrow faces and beside wider ones.
+    struct strip_floors {
+        double beside_narrow;
+        double beside_wide;
+    };
+    std::optional<strip_floors> strip_floors_;
 };
 
 } // namespace meshkit::detail::remesh
