@@ -37,9 +37,10 @@ namespace meshkit::surf_remesh_t3 {
 /// its nodes: those of a tessellation lie on a smooth surface, which noise takes them off at random. Where it
 /// carries noise, the surface is read at the scale at which the noise averages out, a few times its spacing:
 /// folds, bends and tips count as features only where they stand out at that scale, curvature is measured
-/// there, and no element is asked for below it, so such a surface is never meshed more finely than it was
-/// sampled. All that holds for noise up to about the spacing of the samples. A tessellation without noise is
-/// read at its own spacing, and its features stay however short.
+/// there, and neither asks for elements below that scale. So such a surface is not meshed more finely than
+/// it was sampled, unless thin walls or narrow faces ask for it as they would anywhere. All that holds for
+/// noise up to about the spacing of the samples. A tessellation without noise is read at its own spacing,
+/// and its features stay however short.
 ///
 /// **Failure** is reported by the record's `error_code` alone, and nothing is thrown. The same input gives
 /// the same mesh, bit for bit. One mesher may run on several records at once.
