@@ -2,7 +2,10 @@
 #include <qarn2/host/meshkit/remesh/creases.hpp>
 #include <qarn2/host/meshkit/remesh/feature_lines.hpp>
 #include <qarn2/host/meshkit/remesh/features.hpp>
+#include <qarn2/host/meshkit/remesh/neighbourhood.hpp>
 #include <qarn2/host/meshkit/remesh/noise.hpp>
+#include <cstdio>
+#include <cstdlib>
 
 namespace meshkit::detail::remesh {
 namespace {
@@ -10,24 +13,59 @@ namespace {
 /// Triangles folded further than this lie on one another, even if rounding happens to keep them apart.
 constexpr double folded_flat = pi - 1e-9;
 
+/// A reading of the surface round a point is taken from at most this many triangles.
+constexpr std::size_t most_read = 256;
+
+bool is_beside_sliver(half_edge_mesh const& mesh, unsigned h) {
+    return is_sliver(mesh.points(mesh.triangle_of(h))) || is_sliver(mesh.points(mesh.triangle_of(mesh.twin(h))));
+}
+
+/// The fold at an edge beside a sliver, whose own normal is no reading of the surface: that between the
+/// normals of the surface on either side of the edge's line, as far as the edge's triangles reach, each
+/// triangle counting as much as its area.
+double fold_beside_sliver(reference_surface const& surface, triangle_gatherer& near, unsigned h) {
+    half_edge_mesh const& mesh = surface.mesh;
+    unsigned const left = mesh.triangle_of(h), right = mesh.triangle_of(mesh.twin(h));
+    vec3 const middle = mesh.midpoint(h), along = mesh.end(h) - mesh.start(h);
+    vec3 const up = surface.normals[left] + surface.normals[right];
+    double const reach = std::max(longest_side(mesh.points(left)), longest_side(mesh.points(right)));
+    vec3 sides[2];
+    for (unsigned const t : near.within({left, right}, middle, reach, most_read, [](unsigned) { return true; })) {
+        corner_points const points = mesh.points(t);
+        bool const is_left = t == left || (t != right && dot(cross(along, centroid(points) - middle), up) > 0);
+        sides[is_left] += area_normal(points);
+    }
+    return angle_between(sides[0], sides[1]);
+}
+
 void mark_sharp_edges(reference_surface& surface, clean_input const& input, double sharp_angle,
                       surface_reading const& reading, poller& poll) {
     half_edge_mesh& mesh = surface.mesh;
     fold_limit const sharp(sharp_angle), flat(std::nextafter(folded_flat, 0.0));
     std::size_t hard_edges_found = 0;
     std::vector<unsigned> read_through_noise;
+    triangle_gatherer near(mesh);
+    auto const is_sharp = [&](unsigned h) {
+        return surface.folds_beyond(h, sharp) &&
+               (!is_beside_sliver(mesh, h) || fold_beside_sliver(surface, near, h) > sharp_angle);
+    };
     for (unsigned const h : mesh.edges()) {
         poll.tick();
         bool const hard = input.hard_edges.count(edge_key(mesh.node(mesh.from(h)), mesh.node(mesh.to(h))));
         hard_edges_found += hard;
-        if (hard || mesh.twin(h) == no_index || (surface.folds_beyond(h, sharp) && reading.at_edge(h) == 0))
+        if (hard || mesh.twin(h) == no_index || (reading.at_edge(h) == 0 && is_sharp(h)))
             mesh.set_line(h, untraced);
-        else if (surface.folds_beyond(h, sharp) && reading.fold(h) > sharp_angle)
+        else if (reading.at_edge(h) > 0 && surface.folds_beyond(h, sharp) && reading.fold(h) > sharp_angle)
             read_through_noise.push_back(h);
         require(mesh.twin(h) == no_index || !surface.folds_beyond(h, flat), self_intersection);
     }
     require(hard_edges_found == input.hard_edges.size(), bad_input);
-    for (unsigned const h : reading.lasting(read_through_noise, poll))
+    auto const kept = reading.lasting(read_through_noise, poll);
+    if (std::getenv("QDEBUG")) {
+        std::size_t direct = 0; for (unsigned const h : mesh.edges()) direct += mesh.on_line(h);
+        std::fprintf(stderr, "sharp edges: direct %zu, through noise %zu, lasting %zu\n", direct, read_through_noise.size(), kept.size());
+    }
+    for (unsigned const h : kept)
         mesh.set_line(h, untraced);
 }
 
@@ -71,29 +109,59 @@ partition flat_facets(reference_surface const& surface, poller& poll) {
     return facets;
 }
 
+/// The normals round a vertex, each with the angle that it spans there. Where slivers meet at the vertex,
+/// their own normals tell little of the surface, so the triangles are taken in sectors of a least angle
+/// each, whose normals weigh each triangle by its area.
+std::vector<std::pair<vec3, double>> normals_round(reference_surface const& surface, unsigned v) {
+    half_edge_mesh const& mesh = surface.mesh;
+    constexpr double sector = 15 * degree;
+    std::vector<std::pair<vec3, double>> round;
+    bool slivers = false;
+    for (unsigned const h : mesh.leaving(v)) {
+        round.emplace_back(surface.normal_at(h), corner_angle(mesh.points_from(h)));
+        slivers = slivers || is_sliver(mesh.points_from(h));
+    }
+    if (!slivers)
+        return round;
+    round.clear();
+    double angle = 0;
+    for (unsigned const h : mesh.leaving(v)) {
+        if (round.empty() || angle >= sector) {
+            round.emplace_back();
+            angle = 0;
+        }
+        round.back().first += area_normal(mesh.points_from(h));
+        round.back().second += corner_angle(mesh.points_from(h));
+        angle += corner_angle(mesh.points_from(h));
+    }
+    // The last sector may be short, and then belongs to the first.
+    if (round.size() > 1 && angle < sector) {
+        round.front().first += round.back().first;
+        round.front().second += round.back().second;
+        round.pop_back();
+    }
+    for (auto& [normal, spanned] : round)
+        normal = unit(normal);
+    return round;
+}
+
 /// The spread of the normals round a vertex without feature edges if it may be a tip, or 0. At a tip they
 /// spread widely, or much further than the single folds there account for.
 double tip_spread(reference_surface const& surface, unsigned v) {
-    half_edge_mesh const& mesh = surface.mesh;
+    auto const round = normals_round(surface, v);
     // The mean lies among the normals, so where all of them lie within a quarter of the polygon bend of the
     // first, the spread is below that bend.
     double const close = std::cos(0.99 * polygon_bend / 4);
-    vec3 const* first = nullptr;
-    bool all_close = true;
-    for (unsigned const h : mesh.leaving(v)) {
-        first = first ? first : &surface.normal_at(h);
-        all_close = all_close && dot(surface.normal_at(h), *first) > close;
-    }
-    if (all_close)
+    if (std::all_of(round.begin(), round.end(), [&](auto const& n) { return dot(n.first, round[0].first) > close; }))
         return 0;
     vec3 mean;
     double strongest_fold = 0, spread = 0;
-    for (unsigned const h : mesh.leaving(v)) {
-        mean += corner_angle(mesh.points_from(h)) * surface.normal_at(h);
-        strongest_fold = std::max(strongest_fold, surface.fold_angle(h));
+    for (std::size_t i = 0; i < round.size(); ++i) {
+        mean += round[i].second * round[i].first;
+        strongest_fold = std::max(strongest_fold, angle_between(round[i].first, round[(i + 1) % round.size()].first));
     }
-    for (unsigned const h : mesh.leaving(v))
-        spread = std::max(spread, 2 * angle_between(mean, surface.normal_at(h)));
+    for (auto const& [normal, angle] : round)
+        spread = std::max(spread, 2 * angle_between(mean, normal));
     return spread > 60 * degree || spread > std::max(polygon_bend, 3 * strongest_fold) ? spread : 0;
 }
 
@@ -146,7 +214,7 @@ reference_surface find_features(clean_input const& input, feature_rules const& r
         surface.normals.push_back(unit(area_normal(mesh.points(t))));
     }
 
-    surface_reading const reading(mesh, surface.normals, surface.noise, rules.element_size / 2, poll);
+    surface_reading const reading(mesh, surface.normals, surface.noise, rules.element_size, poll);
     surface.reading_scales = reading.scales();
     surface.noise_heights = reading.noise_heights();
     mark_sharp_edges(surface, input, rules.sharp_angle, reading, poll);
@@ -157,7 +225,7 @@ reference_surface find_features(clean_input const& input, feature_rules const& r
     surface.flat = flat_triangles(surface, poll);
     mark_fixed_nodes(surface, input);
     find_feature_lines(surface, rules, reading, poll);
-    surface.smoothed_normals = reading.smoothed_normals(poll);
+    surface.smoothed_normals = reading.smoothed_normals(surface.normals, poll);
     return surface;
 }
 

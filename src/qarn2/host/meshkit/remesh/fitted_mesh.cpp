@@ -1,5 +1,7 @@
 #include <qarn2/host/meshkit/remesh/fitted_mesh.hpp>
 
+#include <cstdio>
+
 namespace meshkit::detail::remesh {
 namespace {
 
@@ -224,6 +226,20 @@ unsigned fitted_mesh::split_in_middle(unsigned h) {
     }
     surface_point const middle = surface_->project(mesh_.midpoint(h), host_at(h));
     return middle.at_line ? no_index : split_edge(h, middle.position);
+}
+
+void fitted_mesh::explain_refused_split(unsigned h) const {
+    surface_point const middle = surface_->project(mesh_.midpoint(h), host_at(h));
+    std::fprintf(stderr, "  long edge %.4f (size %.4f): middle moved %.4f, at line %d;", mesh_.length(h), edge_size(h), distance(middle.position, mesh_.midpoint(h)), (int)middle.at_line);
+    for (unsigned const side : {h, mesh_.twin(h)})
+        for (unsigned const e : {mesh_.next(side), mesh_.previous(side)}) {
+            corner_points const points{mesh_.start(e), mesh_.end(e), middle.position};
+            vec3 const centre = centroid(points);
+            surface_point const below = surface_->project(centre, host_at(e));
+            double const gap = std::max(0.0, distance(centre, below.position) - surface_->noise_height(below.triangle));
+            std::fprintf(stderr, " [gap %.4f/%.4f faces %d deep %d]", gap, largest_gap * edge_size(e), (int)faces_like(points, below.triangle, least_alignment), (int)is_deep_cut(points, gap));
+        }
+    std::fprintf(stderr, " noise height %.4f\n", surface_->noise_height(host_at(h)));
 }
 
 unsigned fitted_mesh::split_edge(unsigned h, vec3 const& p) {

@@ -1,5 +1,9 @@
+#include <qarn2/host/meshkit/remesh/feature_rules.hpp>
+#include <qarn2/host/meshkit/remesh/neighbourhood.hpp>
 #include <qarn2/host/meshkit/remesh/noise.hpp>
 
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace meshkit::detail::remesh {
@@ -9,12 +13,91 @@ namespace {
 /// fraction of the spacing.
 constexpr double smooth_variation = 1e-2;
 
+/// A turn between neighbouring triangles that a smooth surface's tessellation may make: the cosine of the
+/// polygon bend.
+const double smooth_turn = std::cos(polygon_bend);
+
 /// The surface is read at the scale at which its normal, averaged over a disc, scatters by about this many
 /// radians: 0.6 degree.
-constexpr double faint_scatter = 0.01;
+constexpr double faint_scatter = 0.05;
 
 /// A scale is at least this many times the spacing, so that it takes in the triangles round a node.
 constexpr double least_scale = 2;
+
+/// The scale at which noise of a level, in spacings, averages out. The normal of a disc of radius r
+/// scatters as (noise / r) times the square root of (spacing / r).
+double scale_for(double level, double spacing) {
+    return spacing * std::max(least_scale, std::pow(level / faint_scatter, 2.0 / 3));
+}
+
+/// Measured at its scale, a surface has noise where its nodes stray from a smooth surface by more than
+/// this fraction of their spacing; an exact tessellation's stray far less.
+constexpr double smooth_level = 0.03;
+
+/// The noise is measured again at its scale until no node's scale changes by more than this fraction, or
+/// this many times.
+constexpr double settled = 0.25;
+constexpr int most_remeasures = 3;
+
+/// The surface z = a + b x + c y + d x² + e x y + f y² nearest to points, by least squares.
+class quadric_fit {
+public:
+    void add(double x, double y, double z) {
+        double const terms[6] = {1, x, y, x * x, x * y, y * y};
+        for (int i = 0; i < 6; ++i) {
+            for (int j = 0; j < 6; ++j)
+                normal_[i][j] += terms[i] * terms[j];
+            normal_[i][6] += terms[i] * z;
+        }
+        squares_ += z * z;
+        ++count_;
+    }
+
+    std::size_t count() const { return count_; }
+
+    /// The root mean square of the points' heights over the surface, counting the six degrees of freedom
+    /// that the fit takes; NaN for too few points, or points that do not span a surface.
+    double spread() const {
+        if (count_ <= 2 * unknowns)
+            return std::nan("");
+        double system[6][7];
+        std::copy(&normal_[0][0], &normal_[0][0] + 42, &system[0][0]);
+        // Gaussian elimination with partial pivoting; the residual sum of squares is the squares of the
+        // heights less the part that the solution explains.
+        double explained = 0;
+        for (int column = 0; column < unknowns; ++column) {
+            int pivot = column;
+            for (int row = column + 1; row < unknowns; ++row)
+                if (std::abs(system[row][column]) > std::abs(system[pivot][column]))
+                    pivot = row;
+            if (!(std::abs(system[pivot][column]) > 1e-12 * static_cast<double>(count_)))
+                return std::nan("");
+            std::swap(system[pivot], system[column]);
+            for (int row = column + 1; row < unknowns; ++row) {
+                double const factor = system[row][column] / system[column][column];
+                for (int k = column; k <= unknowns; ++k)
+                    system[row][k] -= factor * system[column][k];
+            }
+        }
+        double solution[6];
+        for (int row = unknowns - 1; row >= 0; --row) {
+            double value = system[row][6];
+            for (int k = row + 1; k < unknowns; ++k)
+                value -= system[row][k] * solution[k];
+            solution[row] = value / system[row][row];
+        }
+        for (int i = 0; i < unknowns; ++i)
+            explained += solution[i] * normal_[i][6];
+        double const residual = std::max(0.0, squares_ - explained);
+        return std::sqrt(residual / static_cast<double>(count_ - unknowns));
+    }
+
+private:
+    static constexpr int unknowns = 6;
+    double normal_[6][7] = {};
+    double squares_ = 0;
+    std::size_t count_ = 0;
+};
 
 /// Clusters are this fraction of their scale across.
 constexpr double cluster_size = 0.25;
@@ -59,39 +142,244 @@ std::pair<vec3, vec3> tangents(vec3 const& normal) {
     return {first, cross(normal, first)};
 }
 
-/// Sums the area normals of the triangles whose centroids lie within a distance of a point, found by walking
-/// from one across all edges but borders and feature edges. Its marks are kept from one search to the next,
-/// so that each costs only what it finds.
-class gatherer {
+/// Measures the noise on a surface in six steps, from the nodes' heights over their neighbours to the scale
+/// at which each part of it is read.
+class noise_gauge {
 public:
-    explicit gatherer(half_edge_mesh const& mesh) : mesh_(mesh), marks_(mesh.triangle_slots()) {}
+    noise_gauge(half_edge_mesh const& mesh, std::vector<vec3> const& normals, std::vector<bool> const& sampled,
+                double noise, poller& poll)
+        : mesh_(mesh), normals_(normals), sampled_(sampled), noise_(noise), poll_(poll),
+          vertices_(mesh.vertex_slots()) {}
 
-    vec3 area_normal_within(unsigned seed, vec3 const& p, double reach) {
-        ++search_;
-        found_ = {seed};
-        marks_[seed] = search_;
-        double const squared_reach = reach * reach;
-        for (std::size_t i = 0; i < found_.size() && found_.size() < most_triangles; ++i)
-            for (unsigned const h : mesh_.sides(found_[i])) {
-                unsigned const g = mesh_.twin(h);
-                if (g == no_index || mesh_.on_line(h) || marks_[mesh_.triangle_of(g)] == search_)
-                    continue;
-                unsigned const t = mesh_.triangle_of(g);
-                marks_[t] = search_;
-                if (squared_norm(centroid(mesh_.points(t)) - p) <= squared_reach)
-                    found_.push_back(t);
-            }
-        vec3 sum;
-        for (unsigned const t : found_)
-            sum += area_normal(mesh_.points(t));
-        return sum;
+    /// Whether any part of the surface carries noise.
+    bool run() {
+        measure_heights();
+        measure_roughness();
+        if (!may_be_noisy())
+            return false;
+        set_detail_apart();
+        if (!measure_levels())
+            return false;
+        spread_levels();
+        return true;
     }
 
+    /// For each vertex, the scale at which it is read, 0 where it has no noise.
+    std::vector<double> const& scales() const { return scales_; }
+
+    /// For each vertex, a distance: the level of the noise there.
+    std::vector<double> const& levels() const { return levels_; }
+
 private:
+    /// The height of each node over the mean of its neighbours, and their spacing. Nodes on a border and
+    /// beside a triangle that is no sample have no height.
+    void measure_heights() {
+        height_.assign(vertices_, std::nan(""));
+        spacing_.assign(vertices_, 0);
+        for (unsigned v = 0; v < vertices_; ++v) {
+            poll_.tick();
+            if (!mesh_.has_vertex(v))
+                continue;
+            vec3 normal, mean;
+            double count = 0, length = 0;
+            bool usable = true;
+            for (unsigned const h : mesh_.edges_at(v)) {
+                usable = usable && mesh_.twin(h) != no_index && sampled_[mesh_.triangle_of(h)];
+                normal += normals_[mesh_.triangle_of(h)];
+                mean += mesh_.end(h);
+                length += mesh_.length(h);
+                ++count;
+            }
+            spacing_[v] = length / count;
+            if (usable)
+                height_[v] = dot(mesh_.position(v) - mean / count, unit(normal));
+        }
+    }
+
+    /// A node at the mean of its neighbours, as in the middle of a quadrilateral of a grid, is no sample of
+    /// its own.
+    bool is_sample(unsigned v) const { return !(std::abs(height_[v]) <= noise_); }
+
+    /// How far each height is from what those of its neighbours lead one to expect.
+    void measure_roughness() {
+        roughness_.assign(vertices_, std::nan(""));
+        for (unsigned v = 0; v < vertices_; ++v) {
+            poll_.tick();
+            if (std::isnan(height_[v]) || !is_sample(v))
+                continue;
+            double sum = 0, count = 0;
+            for (unsigned const h : mesh_.leaving(v))
+                if (is_sample(mesh_.to(h))) {
+                    sum += height_[mesh_.to(h)];
+                    ++count;
+                }
+            if (!std::isnan(sum) && count >= 3)
+                roughness_[v] = std::abs(height_[v] - sum / count);
+        }
+    }
+
+    /// The medians below are at most the greatest roughness within two rings of a node, so where that is
+    /// below the limit everywhere, as on any modeller's tessellation of a smooth surface, there is no noise
+    /// to measure.
+    bool may_be_noisy() const {
+        std::vector<double> greatest(vertices_, 0), farther(vertices_, 0);
+        for (auto* spread : {&greatest, &farther}) {
+            std::vector<double> const& from = spread == &greatest ? roughness_ : greatest;
+            for (unsigned v = 0; v < vertices_; ++v) {
+                poll_.tick();
+                if (!mesh_.has_vertex(v))
+                    continue;
+                double& most = (*spread)[v];
+                most = std::isnan(from[v]) ? 0 : from[v];
+                for (unsigned const h : mesh_.leaving(v))
+                    if (double const other = from[mesh_.to(h)]; other > most)
+                        most = other;
+            }
+        }
+        for (unsigned v = 0; v < vertices_; ++v)
+            if (farther[v] > smooth_variation * spacing_[v])
+                return true;
+        return false;
+    }
+
+    /// Rough nodes are samples of noise only where the surface folds round them as noise folds it: by
+    /// angles that spread evenly and never repeat. A modeller's fine detail folds by a few angles, in flat
+    /// pieces between sharp folds, and a regular pattern repeats its angles exactly.
+    void set_detail_apart() {
+        std::vector<unsigned> marks(vertices_, no_index), near;
+        std::vector<double> folds;
+        for (unsigned v = 0; v < vertices_; ++v) {
+            poll_.tick();
+            if (std::isnan(roughness_[v]) || !(roughness_[v] > smooth_variation * spacing_[v]))
+                continue;
+            near.clear();
+            gather_two_rings(v, marks, near);
+            folds.clear();
+            for (unsigned const u : near)
+                for (unsigned const h : mesh_.leaving(u))
+                    if (unsigned const g = mesh_.twin(h);
+                        g != no_index && h < g && marks[mesh_.to(h)] == v)
+                        folds.push_back(angle_between(normals_[mesh_.triangle_of(h)], normals_[mesh_.triangle_of(g)]));
+            if (folds.size() >= least_folds && is_detail(folds))
+                roughness_[v] = std::nan("");
+        }
+    }
+
+    void gather_two_rings(unsigned v, std::vector<unsigned>& marks, std::vector<unsigned>& near) const {
+        marks[v] = v;
+        near.push_back(v);
+        for (std::size_t ring = 0, first = 0; ring < 2; ++ring) {
+            std::size_t const last = near.size();
+            for (std::size_t i = first; i < last; ++i)
+                for (unsigned const h : mesh_.edges_at(near[i]))
+                    if (unsigned const u = mesh_.other_end(h, near[i]); marks[u] != v) {
+                        marks[u] = v;
+                        near.push_back(u);
+                    }
+            first = last;
+        }
+    }
+
+    static bool is_detail(std::vector<double>& folds) {
+        std::sort(folds.begin(), folds.end());
+        double const low = folds[folds.size() / 4], high = folds[3 * folds.size() / 4];
+        if (high > detail_spread * low)
+            return true;
+        std::size_t repeated = 0, counted = 0;
+        for (std::size_t i = 0; i < folds.size(); ++i) {
+            if (!(folds[i] > faint_fold))
+                continue;
+            ++counted;
+            repeated += (i > 0 && folds[i] - folds[i - 1] <= same_fold * folds[i]) ||
+                        (i + 1 < folds.size() && folds[i + 1] - folds[i] <= same_fold * folds[i]);
+        }
+        return counted >= least_folds && 2 * repeated >= counted;
+    }
+
+    /// Medians of medians, so that the nodes along a fold or round a tip are not taken for noise. NaN where
+    /// the noise cannot be measured, as on a border or beside a facet with others in its plane.
+    bool measure_levels() {
+        std::vector<double> values;
+        auto const median_round = [&](std::vector<double> const& of, unsigned v) {
+            values.clear();
+            if (!std::isnan(of[v]))
+                values.push_back(of[v]);
+            for (unsigned const h : mesh_.leaving(v))
+                if (!std::isnan(of[mesh_.to(h)]))
+                    values.push_back(of[mesh_.to(h)]);
+            return values.size() < 3 ? std::nan("") : median(values);
+        };
+        std::vector<double> local(vertices_, std::nan(""));
+        for (unsigned v = 0; v < vertices_; ++v) {
+            poll_.tick();
+            if (mesh_.has_vertex(v))
+                local[v] = median_round(roughness_, v);
+        }
+        scales_.assign(vertices_, std::nan(""));
+        levels_.assign(vertices_, 0);
+        bool noisy = false;
+        for (unsigned v = 0; v < vertices_; ++v) {
+            poll_.tick();
+            if (!mesh_.has_vertex(v) || spacing_[v] == 0)
+                continue;
+            double const level = median_round(local, v) / spacing_[v];
+            if (std::isnan(level))
+                continue;
+            scales_[v] = 0;
+            if (!(level > smooth_variation))
+                continue;
+            levels_[v] = level * spacing_[v];
+            scales_[v] = scale_for(level, spacing_[v]);
+            noisy = true;
+        }
+        return noisy;
+    }
+
+    /// Where the noise could not be measured, and where a node happens to measure smooth among noisy ones,
+    /// the surface is read as it is nearby. The first rounds reach over the nodes that take no part in the
+    /// measure, but not over a flat facet; the last ones over all, so no node is read exactly among noisy
+    /// ones.
+    void spread_levels() {
+        constexpr int over_unmeasured = 3, over_all = 2;
+        for (int round = 0; round < over_unmeasured + over_all; ++round) {
+            std::vector<double> scales = scales_, levels = levels_;
+            for (unsigned v = 0; v < vertices_; ++v) {
+                poll_.tick();
+                if (!mesh_.has_vertex(v) || (round < over_unmeasured && !std::isnan(scales_[v])))
+                    continue;
+                for (unsigned const h : mesh_.edges_at(v))
+                    if (unsigned const u = mesh_.other_end(h, v); !std::isnan(scales_[u])) {
+                        scales[v] = std::isnan(scales[v]) ? scales_[u] : std::max(scales[v], scales_[u]);
+                        levels[v] = std::max(levels[v], levels_[u]);
+                    }
+            }
+            scales_ = std::move(scales);
+            levels_ = std::move(levels);
+        }
+        for (double& scale : scales_)
+            if (std::isnan(scale))
+                scale = 0;
+    }
+
+    /// Folds are judged in the two rings round a node, when there are at least this many.
+    static constexpr std::size_t least_folds = 8;
+
+    /// Where the widest quarter of the folds round a node is this many times the narrowest, the node lies
+    /// beside the sharp folds of flat or smooth pieces. Noise spreads them about three times as wide.
+    static constexpr double detail_spread = 10;
+
+    /// Folds are the same where they differ by this fraction, and only folds of more than a hundredth of a
+    /// degree count, since flat pieces may meet in folds that are all but zero.
+    static constexpr double same_fold = 1e-4;
+    static constexpr double faint_fold = 1.7e-4;
+
     half_edge_mesh const& mesh_;
-    std::vector<unsigned> marks_;
-    unsigned search_ = 0;
-    std::vector<unsigned> found_;
+    std::vector<vec3> const& normals_;
+    std::vector<bool> const& sampled_;
+    double noise_;
+    poller& poll_;
+    unsigned vertices_;
+    std::vector<double> height_, spacing_, roughness_, scales_, levels_;
 };
 
 } // namespace
@@ -106,138 +394,22 @@ surface_reading::surface_reading(half_edge_mesh const& mesh, std::vector<vec3> c
             longest_side(mesh.points(t)) < fine && !has_neighbour_in_plane(mesh, normals[t], t, noise);
     }
     measure_noise(sampled, normals, noise, poll);
-    if (any())
+    // Round a node the noise is first measured as it tilts the triangles there, which overstates a strong
+    // noise; so it is measured again at the scale found, until that holds.
+    for (int round = 0; any(); ++round) {
         form_clusters(poll);
+        if (round == most_remeasures || !measure_at_scale(poll))
+            break;
+    }
 }
 
 void surface_reading::measure_noise(std::vector<bool> const& sampled, std::vector<vec3> const& normals,
                                     double noise, poller& poll) {
-    half_edge_mesh const& mesh = mesh_;
-    unsigned const vertices = mesh.vertex_slots();
-
-    // The height of each node over the mean of its neighbours, and their spacing.
-    std::vector<double> height(vertices, std::nan("")), spacing(vertices, 0);
-    for (unsigned v = 0; v < vertices; ++v) {
-        poll.tick();
-        if (!mesh.has_vertex(v))
-            continue;
-        vec3 normal, mean;
-        double count = 0, length = 0;
-        bool usable = true;
-        for (unsigned const h : mesh.edges_at(v)) {
-            usable = usable && mesh.twin(h) != no_index && sampled[mesh.triangle_of(h)];
-            normal += normals[mesh.triangle_of(h)];
-            mean += mesh.end(h);
-            length += mesh.length(h);
-            ++count;
-        }
-        spacing[v] = length / count;
-        if (usable)
-            height[v] = dot(mesh.position(v) - mean / count, unit(normal));
-    }
-
-    // How far each height is from what those of its neighbours lead one to expect. A node at the mean of its
-    // neighbours, as in the middle of a quadrilateral of a grid, is no sample of its own.
-    auto const is_sample = [&](unsigned v) { return !(std::abs(height[v]) <= noise); };
-    std::vector<double> roughness(vertices, std::nan(""));
-    for (unsigned v = 0; v < vertices; ++v) {
-        poll.tick();
-        if (std::isnan(height[v]) || !is_sample(v))
-            continue;
-        double sum = 0, count = 0;
-        for (unsigned const h : mesh.leaving(v))
-            if (is_sample(mesh.to(h))) {
-                sum += height[mesh.to(h)];
-                ++count;
-            }
-        if (!std::isnan(sum) && count >= 3)
-            roughness[v] = std::abs(height[v] - sum / count);
-    }
-
-    // The medians below are at most the greatest roughness within two rings of a node, so where that is
-    // below the limit everywhere, as on any modeller's tessellation, there is no noise to measure.
-    std::vector<double> greatest(vertices, 0), farther(vertices, 0);
-    for (auto* spread : {&greatest, &farther}) {
-        std::vector<double> const& from = spread == &greatest ? roughness : greatest;
-        for (unsigned v = 0; v < vertices; ++v) {
-            poll.tick();
-            if (!mesh.has_vertex(v))
-                continue;
-            double& most = (*spread)[v];
-            most = std::isnan(from[v]) ? 0 : from[v];
-            for (unsigned const h : mesh.leaving(v))
-                if (double const other = from[mesh.to(h)]; other > most)
-                    most = other;
-        }
-    }
-    bool may_be_noisy = false;
-    for (unsigned v = 0; v < vertices && !may_be_noisy; ++v)
-        may_be_noisy = farther[v] > smooth_variation * spacing[v];
-    if (!may_be_noisy)
+    noise_gauge gauge(mesh_, normals, sampled, noise, poll);
+    if (!gauge.run())
         return;
-
-    // Medians of medians, so that the nodes along a fold or round a tip are not taken for noise.
-    std::vector<double> values;
-    auto const median_round = [&](std::vector<double> const& of, unsigned v) {
-        values.clear();
-        if (!std::isnan(of[v]))
-            values.push_back(of[v]);
-        for (unsigned const h : mesh.leaving(v))
-            if (!std::isnan(of[mesh.to(h)]))
-                values.push_back(of[mesh.to(h)]);
-        return values.size() < 3 ? std::nan("") : median(values);
-    };
-    std::vector<double> local(vertices, std::nan(""));
-    for (unsigned v = 0; v < vertices; ++v) {
-        poll.tick();
-        if (mesh.has_vertex(v))
-            local[v] = median_round(roughness, v);
-    }
-
-    // NaN where the noise cannot be measured, as on a border or beside a facet with others in its plane.
-    scales_.assign(vertices, std::nan(""));
-    levels_.assign(vertices, 0);
-    bool noisy = false;
-    for (unsigned v = 0; v < vertices; ++v) {
-        poll.tick();
-        if (!mesh.has_vertex(v) || spacing[v] == 0)
-            continue;
-        double const level = median_round(local, v) / spacing[v];
-        if (std::isnan(level))
-            continue;
-        scales_[v] = 0;
-        if (!(level > smooth_variation))
-            continue;
-        levels_[v] = level * spacing[v];
-        // The normal of a disc of radius r scatters as (noise / r) times the square root of (spacing / r).
-        scales_[v] = spacing[v] * std::max(least_scale, std::pow(level / faint_scatter, 2.0 / 3));
-        noisy = true;
-    }
-    if (!noisy) {
-        scales_.clear();
-        levels_.clear();
-        return;
-    }
-    // There, and where a node happens to measure smooth among noisy ones, the surface is read as it is
-    // nearby. The rounds reach over the nodes that take no part in the measure, but not over a flat facet.
-    for (int round = 0; round < 4; ++round) {
-        std::vector<double> scales = scales_, levels = levels_;
-        for (unsigned v = 0; v < vertices; ++v) {
-            poll.tick();
-            if (!mesh.has_vertex(v) || (round < 3 && !std::isnan(scales_[v])))
-                continue;
-            for (unsigned const h : mesh.edges_at(v))
-                if (unsigned const u = mesh.other_end(h, v); !std::isnan(scales_[u])) {
-                    scales[v] = std::isnan(scales[v]) ? scales_[u] : std::max(scales[v], scales_[u]);
-                    levels[v] = std::max(levels[v], levels_[u]);
-                }
-        }
-        scales_ = std::move(scales);
-        levels_ = std::move(levels);
-    }
-    for (double& scale : scales_)
-        if (std::isnan(scale))
-            scale = 0;
+    scales_ = gauge.scales();
+    levels_ = gauge.levels();
 }
 
 template <class Take>
@@ -263,6 +435,8 @@ void surface_reading::form_clusters(poller& poll) {
 
     // Each cluster grows from the first node that none has taken, over the nodes near it.
     cluster_of_.assign(vertices, no_index);
+    centres_.clear();
+    neighbours_.clear();
     for (unsigned v = 0; v < vertices; ++v) {
         if (scales_[v] == 0 || cluster_of_[v] != no_index)
             continue;
@@ -278,7 +452,8 @@ void surface_reading::form_clusters(poller& poll) {
     std::size_t const clusters = centres_.size();
 
     // The area normal of each cluster's share of the triangles, and which clusters are next to each other.
-    std::vector<vec3> areas(clusters);
+    std::vector<vec3>& areas = cluster_areas_;
+    areas.assign(clusters, {});
     std::vector<std::pair<unsigned, unsigned>> pairs;
     for (unsigned t = 0; t < mesh.triangle_slots(); ++t) {
         poll.tick();
@@ -302,28 +477,102 @@ void surface_reading::form_clusters(poller& poll) {
         neighbours_.push_back(pair.second);
 
     // The normal of each cluster is that of the disc of its scale round its centre.
-    cluster_normals_.resize(clusters);
-    std::vector<unsigned> marks(clusters, no_index), found;
+    cluster_normals_.assign(clusters, {});
+    std::vector<unsigned> marks(clusters, no_index);
     for (unsigned c = 0; c < clusters; ++c) {
-        vec3 const& centre = mesh.position(centres_[c]);
-        double const squared_reach = std::pow(scales_[centres_[c]], 2);
-        found = {c};
-        marks[c] = c;
-        for (std::size_t i = 0; i < found.size() && found.size() < most_clusters; ++i) {
-            poll.tick();
-            for (unsigned k = first_neighbour_[found[i]]; k < first_neighbour_[found[i] + 1]; ++k)
-                if (unsigned const d = neighbours_[k]; marks[d] != c) {
-                    marks[d] = c;
-                    if (squared_norm(mesh.position(centres_[d]) - centre) <= squared_reach)
-                        found.push_back(d);
-                }
-        }
         vec3 sum;
-        for (unsigned const d : found)
-            sum += areas[d];
+        for_each_within_scale(c, marks, poll, [&](unsigned d) { sum += areas[d]; });
         cluster_normals_[c] = unit(sum);
     }
-    roses_.resize(clusters);
+    roses_.assign(clusters, {});
+}
+
+/// Calls `visit` with each cluster whose centre lies within the scale of a cluster's centre, as far as the
+/// clusters join, and at most `most_clusters` of them.
+template <class Visit>
+void surface_reading::for_each_within_scale(unsigned cluster, std::vector<unsigned>& marks, poller& poll,
+                                            Visit const& visit) const {
+    vec3 const& centre = mesh_.position(centres_[cluster]);
+    double const squared_reach = std::pow(scales_[centres_[cluster]], 2);
+    std::vector<unsigned> found{cluster};
+    marks[cluster] = cluster;
+    for (std::size_t i = 0; i < found.size() && found.size() < most_clusters; ++i) {
+        poll.tick();
+        for (unsigned k = first_neighbour_[found[i]]; k < first_neighbour_[found[i] + 1]; ++k)
+            if (unsigned const d = neighbours_[k]; marks[d] != cluster) {
+                marks[d] = cluster;
+                if (squared_norm(mesh_.position(centres_[d]) - centre) <= squared_reach)
+                    found.push_back(d);
+            }
+    }
+    for (unsigned const d : found)
+        visit(d);
+}
+
+/// Measures the noise of each cluster's disc anew: the spread of the disc's nodes about the smooth surface
+/// that fits them best, a quadric over the plane of the disc's normal, and their spacing in that plane.
+/// Tells whether that changed the scales by much.
+bool surface_reading::measure_at_scale(poller& poll) {
+    std::size_t const clusters = centres_.size();
+    std::vector<unsigned> first(clusters + 1), members;
+    for (unsigned const c : cluster_of_)
+        if (c != no_index)
+            ++first[c + 1];
+    for (std::size_t c = 0; c < clusters; ++c)
+        first[c + 1] += first[c];
+    members.resize(first.back());
+    std::vector<unsigned> next(first.begin(), first.end() - 1);
+    for (unsigned v = 0; v < cluster_of_.size(); ++v)
+        if (cluster_of_[v] != no_index)
+            members[next[cluster_of_[v]]++] = v;
+
+    std::vector<double> levels(clusters), spacings(clusters);
+    std::vector<unsigned> marks(clusters, no_index);
+    for (unsigned c = 0; c < clusters; ++c) {
+        vec3 const& origin = mesh_.position(centres_[c]);
+        vec3 const& normal = cluster_normals_[c];
+        auto const [across, along] = tangents(normal);
+        double const unit_length = scales_[centres_[c]];
+        quadric_fit fit;
+        vec3 area;
+        for_each_within_scale(c, marks, poll, [&](unsigned d) {
+            area += cluster_areas_[d];
+            for (unsigned i = first[d]; i < first[d + 1]; ++i) {
+                vec3 const offset = (mesh_.position(members[i]) - origin) / unit_length;
+                fit.add(dot(offset, across), dot(offset, along), dot(offset, normal));
+            }
+        });
+        levels[c] = fit.spread() * unit_length;
+        // Each node of a regular tessellation has the area of two triangles, and the area normals are twice
+        // as long as the areas.
+        spacings[c] = std::sqrt(norm(area) / (2 * equilateral_height * static_cast<double>(fit.count())));
+    }
+
+    if (std::getenv("QDEBUG")) {
+        std::vector<double> r, s; std::size_t nan = 0;
+        for (unsigned c = 0; c < clusters; ++c) { double l = levels[c] / spacings[c]; if (std::isnan(l)) ++nan; else { r.push_back(l); s.push_back(spacings[c]); } }
+        std::sort(r.begin(), r.end()); std::sort(s.begin(), s.end());
+        if (!r.empty()) std::fprintf(stderr, "remeasure: %zu clusters (%zu nan): level/spacing p1 %.3f p10 %.3f p50 %.3f p90 %.3f; spacing p50 %.4f; scale p50 %.4f\n", clusters, nan, r[r.size() / 100], r[r.size() / 10], r[r.size() / 2], r[9 * r.size() / 10], s[s.size() / 2], scales_[centres_[0]]);
+    }
+    std::size_t changed = 0;
+    for (unsigned v = 0; v < cluster_of_.size(); ++v) {
+        unsigned const c = cluster_of_[v];
+        if (c == no_index)
+            continue;
+        double const level = levels[c] / spacings[c], old = scales_[v];
+        if (std::isnan(level))
+            continue;
+        bool const noisy = level > smooth_level;
+        levels_[v] = noisy ? levels[c] : 0;
+        scales_[v] = noisy ? scale_for(level, spacings[c]) : 0;
+        changed += !(std::abs(scales_[v] - old) <= settled * old);
+    }
+    if (std::none_of(scales_.begin(), scales_.end(), [](double scale) { return scale > 0; })) {
+        scales_.clear();
+        levels_.clear();
+        return false;
+    }
+    return changed > 0;
 }
 
 vec3 surface_reading::vertex_normal(unsigned v) const {
@@ -347,39 +596,46 @@ vec3 surface_reading::vertex_normal(unsigned v) const {
     return unit(sum);
 }
 
-/// Goes from cluster to cluster, each further in the direction, until one is as far as asked or none is.
-unsigned surface_reading::walk(unsigned cluster, vec3 const& direction, double distance,
-                               double& reached) const {
-    vec3 const origin = mesh_.position(centres_[cluster]);
-    reached = 0;
-    while (reached < distance) {
-        unsigned next = no_index;
-        for (unsigned k = first_neighbour_[cluster]; k < first_neighbour_[cluster + 1]; ++k)
-            if (double const along = dot(mesh_.position(centres_[neighbours_[k]]) - origin, direction);
-                along > reached) {
-                reached = along;
-                next = neighbours_[k];
-            }
-        if (next == no_index)
-            break;
-        cluster = next;
-    }
-    return cluster;
-}
-
 surface_reading::rose const& surface_reading::rose_of(unsigned cluster) const {
     rose& readings = roses_[cluster];
     if (readings.made)
         return readings;
     double const near = near_reading * scales_[centres_[cluster]];
     std::tie(readings.first, readings.second) = tangents(cluster_normals_[cluster]);
+    // The reading in each direction is that of the cluster whose centre, seen along the normal, lies
+    // nearest to the point that far in that direction, among those that the clusters join to this one.
+    vec3 const origin = mesh_.position(centres_[cluster]);
+    double const reach = 2 * near + scales_[centres_[cluster]];
+    std::vector<unsigned>& found = rose_search_;
+    found = {cluster};
+    rose_marks_.resize(centres_.size(), no_index);
+    rose_marks_[cluster] = cluster;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        for (unsigned k = first_neighbour_[found[i]]; k < first_neighbour_[found[i] + 1]; ++k)
+            if (unsigned const d = neighbours_[k]; rose_marks_[d] != cluster) {
+                rose_marks_[d] = cluster;
+                if (squared_norm(mesh_.position(centres_[d]) - origin) <= reach * reach)
+                    found.push_back(d);
+            }
     for (int i = 0; i < rose::directions; ++i) {
         double const angle = 2 * pi * i / rose::directions;
         vec3 const away = std::cos(angle) * readings.first + std::sin(angle) * readings.second;
-        double reached = 0;
-        readings.near[i] = cluster_normals_[walk(cluster, away, near, reached)];
+        vec3 const aside_of = cross(cluster_normals_[cluster], away);
+        double nearest[2] = {infinity, infinity}, reached = 0;
+        unsigned chosen[2] = {cluster, cluster};
+        for (unsigned const d : found) {
+            vec3 const offset = mesh_.position(centres_[d]) - origin;
+            double const along = dot(offset, away), aside = dot(offset, aside_of);
+            for (int k = 0; k < 2; ++k)
+                if (double const miss = std::hypot(along - (k + 1) * near, aside); miss < nearest[k]) {
+                    nearest[k] = miss;
+                    chosen[k] = d;
+                }
+            reached = std::max(reached, along);
+        }
+        readings.near[i] = cluster_normals_[chosen[0]];
+        readings.far[i] = cluster_normals_[chosen[1]];
         readings.whole = readings.whole && reached >= near;
-        readings.far[i] = cluster_normals_[walk(cluster, away, 2 * near, reached)];
     }
     readings.made = true;
     return readings;
@@ -405,6 +661,11 @@ double surface_reading::fold(unsigned h) const {
     int const i = static_cast<int>(std::lround(angle / (2 * pi) * rose::directions) + rose::directions) %
                   rose::directions;
     int const j = (i + rose::directions / 2) % rose::directions;
+    static int shown = 0;
+    if (std::getenv("QDEBUG") && shown < 10 && angle_between(readings.near[i], readings.near[j]) - angle_between(readings.near[i], readings.far[i]) - angle_between(readings.near[j], readings.far[j]) > 35 * degree) {
+        ++shown;
+        std::fprintf(stderr, "fold: nn %.1f nf_i %.1f nf_j %.1f; centre to near_i %.1f near_j %.1f; scale %.3f whole %d\n", angle_between(readings.near[i], readings.near[j]) / degree, angle_between(readings.near[i], readings.far[i]) / degree, angle_between(readings.near[j], readings.far[j]) / degree, angle_between(cluster_normals_[cluster], readings.near[i]) / degree, angle_between(cluster_normals_[cluster], readings.near[j]) / degree, scales_[centres_[cluster]], (int)readings.whole);
+    }
     return angle_between(readings.near[i], readings.near[j]) -
            angle_between(readings.near[i], readings.far[i]) -
            angle_between(readings.near[j], readings.far[j]);
@@ -511,51 +772,64 @@ std::vector<unsigned> surface_reading::strongest(std::vector<std::pair<double, u
     return chosen;
 }
 
-std::vector<vec3> surface_reading::smoothed_normals(poller& poll) const {
-    if (!any())
-        return {};
+std::vector<vec3> surface_reading::smoothed_normals(std::vector<vec3> const& normals, poller& poll) const {
     unsigned const triangles = mesh_.triangle_slots();
+    // A sliver whose normal turns sharply from those beside it follows the tessellation more than the
+    // surface, as where marching cubes cut a corner.
+    auto const is_misleading = [&](unsigned t) {
+        if (!is_sliver(mesh_.points(t)))
+            return false;
+        for (unsigned const h : mesh_.sides(t))
+            if (unsigned const g = mesh_.twin(h); g != no_index && !mesh_.on_line(h) &&
+                                                  !(dot(normals[t], normals[mesh_.triangle_of(g)]) > smooth_turn))
+                return true;
+        return false;
+    };
+    std::vector<bool> misleading(triangles);
+    for (unsigned t = 0; t < triangles; ++t) {
+        poll.tick();
+        misleading[t] = is_misleading(t);
+    }
+    if (!any() && std::none_of(misleading.begin(), misleading.end(), [](bool b) { return b; }))
+        return {};
     auto const scale_of = [&](unsigned t) {
         double scale = 0;
         for (unsigned const h : mesh_.sides(t))
             scale = std::max(scale, at_vertex(mesh_.from(h)));
         return scale;
     };
+    auto const off_line = [&](unsigned h) { return !mesh_.on_line(h); };
+    triangle_gatherer near(mesh_);
     // The clusters ignore feature lines, so near one the normal is found anew on its own side of it. A
     // border has only one side.
     std::vector<bool> near_line(triangles);
-    std::vector<unsigned> pending;
     for (unsigned const h : mesh_.edges()) {
         poll.tick();
         if (!mesh_.on_line(h) || mesh_.twin(h) == no_index || at_edge(h) == 0)
             continue;
-        vec3 const middle = mesh_.midpoint(h);
-        double const squared_reach = std::pow(at_edge(h), 2);
-        pending = {mesh_.triangle_of(h), mesh_.triangle_of(mesh_.twin(h))};
-        for (unsigned const t : pending)
-            near_line[t] = true;
-        while (!pending.empty()) {
+        auto const& found =
+            near.within({mesh_.triangle_of(h), mesh_.triangle_of(mesh_.twin(h))}, mesh_.midpoint(h), at_edge(h),
+                        triangles, [&](unsigned side) { return !near_line[mesh_.triangle_of(mesh_.twin(side))]; });
+        for (unsigned const t : found) {
             poll.tick();
-            unsigned const t = pending.back();
-            pending.pop_back();
-            for (unsigned const side : mesh_.sides(t))
-                if (unsigned const g = mesh_.twin(side); g != no_index) {
-                    unsigned const u = mesh_.triangle_of(g);
-                    if (!near_line[u] && squared_norm(centroid(mesh_.points(u)) - middle) <= squared_reach) {
-                        near_line[u] = true;
-                        pending.push_back(u);
-                    }
-                }
+            near_line[t] = true;
         }
     }
-    gatherer near(mesh_);
     std::vector<vec3> smoothed(triangles);
     for (unsigned t = 0; t < triangles; ++t) {
         poll.tick();
+        corner_points const points = mesh_.points(t);
         if (double const scale = scale_of(t); scale == 0) {
-            smoothed[t] = unit(area_normal(mesh_.points(t)));
+            // Such a sliver takes the normal of the triangles round it, each as much as its area.
+            if (!misleading[t]) {
+                smoothed[t] = normals[t];
+            } else {
+                near.within({t}, centroid(points), longest_side(points), most_triangles, off_line);
+                smoothed[t] = unit(near.area_normal_of_found());
+            }
         } else if (near_line[t]) {
-            smoothed[t] = unit(near.area_normal_within(t, centroid(mesh_.points(t)), scale));
+            near.within({t}, centroid(points), scale, most_triangles, off_line);
+            smoothed[t] = unit(near.area_normal_of_found());
         } else {
             vec3 sum;
             for (unsigned const h : mesh_.sides(t))

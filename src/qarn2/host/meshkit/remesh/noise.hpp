@@ -53,9 +53,10 @@ public:
     /// Of vertices with their strengths, those that are the strongest within the reach of their readings.
     std::vector<unsigned> strongest(std::vector<std::pair<double, unsigned>> candidates, poller& poll) const;
 
-    /// For each triangle, the mean normal of the surface within its scale, without crossing feature lines;
-    /// nothing where no part of the surface has noise.
-    std::vector<vec3> smoothed_normals(poller& poll) const;
+    /// For each triangle, the mean normal of the surface within its scale, without crossing feature lines.
+    /// Where the surface has no noise, a triangle keeps its own normal unless it is a sliver; nothing where
+    /// no triangle needs another normal.
+    std::vector<vec3> smoothed_normals(std::vector<vec3> const& normals, poller& poll) const;
 
 private:
     /// The mean normals of the surface at its scale, read at two distances from a cluster's centre in evenly
@@ -73,13 +74,15 @@ private:
     void measure_noise(std::vector<bool> const& sampled, std::vector<vec3> const& normals, double noise,
                        poller& poll);
     void form_clusters(poller& poll);
+    template <class Visit>
+    void for_each_within_scale(unsigned cluster, std::vector<unsigned>& marks, poller& poll, Visit const& visit) const;
+    bool measure_at_scale(poller& poll);
     rose const& rose_of(unsigned cluster) const;
 
     /// Calls `take` with each vertex within a distance of v that the mesh joins to it through others, and
     /// goes on beyond those that it takes. It must take each at most once.
     template <class Take>
     void flood(unsigned v, double reach, poller& poll, Take const& take) const;
-    unsigned walk(unsigned cluster, vec3 const& direction, double distance, double& reached) const;
     vec3 along_line(unsigned v, unsigned edge, double arc) const;
     vec3 vertex_normal(unsigned v) const;
 
@@ -89,9 +92,11 @@ private:
 
     std::vector<unsigned> cluster_of_;  ///< for each vertex with a scale
     std::vector<unsigned> centres_;     ///< the vertex at the centre of each cluster
+    std::vector<vec3> cluster_areas_;   ///< the area normal of each cluster's share of the triangles
     std::vector<vec3> cluster_normals_; ///< of the surface within the scale of each cluster's centre
     std::vector<unsigned> first_neighbour_, neighbours_; ///< the clusters next to each, in one list
     mutable std::vector<rose> roses_;                    ///< made as they are asked for
+    mutable std::vector<unsigned> rose_marks_, rose_search_;
 };
 
 } // namespace meshkit::detail::remesh

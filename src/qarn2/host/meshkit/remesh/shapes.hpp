@@ -70,4 +70,11 @@ inline double shape_of(corner_points const& t) {
     return longest_two > 0 ? std::sqrt(squared_norm(area_normal(t)) / longest_two) : 0;
 }
 
+/// Whether a triangle is so thin that its normal tells more of how the surface was cut into triangles than of
+/// the surface: its smallest angle is below about 1.1 degrees.
+inline bool is_sliver(corner_points const& t) {
+    constexpr double sliver_shape = 0.02;
+    return shape_of(t) < sliver_shape;
+}
+
 } // namespace meshkit::detail::remesh

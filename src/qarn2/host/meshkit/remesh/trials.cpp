@@ -7,6 +7,9 @@
 #include <qarn2/host/meshkit/remesh/trials.hpp>
 #include <qarn2/host/meshkit/self_intersections.hpp>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace meshkit::detail::remesh {
 namespace {
 
@@ -71,8 +74,11 @@ std::vector<size_source> repairs(new_mesh const& mesh, size_field const& sizes, 
         auto const [a, b, c] = mesh.triangles[t];
         corner_points const points{mesh.points[a], mesh.points[b], mesh.points[c]};
         double const length = longest_side(points);
-        if (crosses[t] || length > 1.5 * sizes.rules().target)
+        if (crosses[t] || length > 1.5 * sizes.rules().target) {
+            if (std::getenv("QDEBUG"))
+                std::fprintf(stderr, "  repair: crosses %d, length %.4f of target %.4f at (%.3f %.3f %.3f)\n", (int)crosses[t], length, sizes.rules().target, centroid(points).x, centroid(points).y, centroid(points).z);
             sources.push_back(covering(points, std::min(length, sizes.at(centroid(points))) / 2));
+        }
     }
     return sources;
 }
@@ -95,6 +101,8 @@ std::optional<new_mesh> mesh_by_trials(std::size_t input_points, reference_surfa
     for (int trial = 0, repairs_made = 0; repairs_made <= most_repairs; ++trial) {
         fitted_mesh fitted(surface, sizes, budget, poll);
         advance_front(fitted, resample(fitted));
+        if (std::getenv("QDEBUG"))
+            std::fprintf(stderr, "trial %d: %u triangles after the front\n", trial, fitted.mesh().triangle_slots());
         if (trial < most_refinements) {
             if (!proximity)
                 proximity.emplace(surface, poll);
@@ -103,14 +111,20 @@ std::optional<new_mesh> mesh_by_trials(std::size_t input_points, reference_surfa
                 continue;
             }
         }
+        auto const longest = [&] { double l = 0; for (unsigned const h : fitted.mesh().edges()) l = std::max(l, fitted.mesh().length(h)); return l; };
+        if (std::getenv("QDEBUG")) std::fprintf(stderr, "  longest before even_out %.4f\n", longest());
         even_out(fitted);
+        if (std::getenv("QDEBUG")) std::fprintf(stderr, "  longest after even_out %.4f\n", longest());
         if (optimise)
             optimise_angles(fitted);
+        if (std::getenv("QDEBUG")) std::fprintf(stderr, "  longest after optimising %.4f\n", longest());
 
         new_mesh result = number(fitted.mesh(), input_points);
         if (distorts_shell(fitted.mesh(), result.triangles.size(), volume, area))
             break;
         auto const demands = repairs(result, sizes, poll);
+        if (std::getenv("QDEBUG"))
+            std::fprintf(stderr, "trial %d: %zu triangles, %zu repairs\n", trial, result.triangles.size(), demands.size());
         if (demands.empty())
             return result;
         if (demands.size() > widespread * result.triangles.size())
