@@ -84,7 +84,7 @@ std::pair<double, double> fitted_mesh::arcs_of(unsigned h) const {
 
 std::optional<fitted_mesh::place> fitted_mesh::place_near(unsigned v, vec3 const& p) const {
     if (role_of(v) == role::free) {
-        surface_point const found = surface_->project(p, host_at(*mesh_.leaving(v)));
+        surface_point const found = surface_->place(p, host_at(*mesh_.leaving(v)));
         return found.at_line ? std::nullopt : std::optional(place{found.position});
     }
     if (role_of(v) == role::on_line)
@@ -224,7 +224,7 @@ unsigned fitted_mesh::split_in_middle(unsigned h) {
             vertices_[v] = {role::on_line, no_index, arc, size(v)};
         return v;
     }
-    surface_point const middle = surface_->project(mesh_.midpoint(h), host_at(h));
+    surface_point const middle = surface_->place(mesh_.midpoint(h), host_at(h));
     return middle.at_line ? no_index : split_edge(h, middle.position);
 }
 

@@ -2,8 +2,10 @@
 #include <qarn2/host/meshkit/remesh/neighbourhood.hpp>
 #include <qarn2/host/meshkit/remesh/noise.hpp>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <unordered_map>
 
 namespace meshkit::detail::remesh {
@@ -37,41 +39,43 @@ constexpr double smooth_level = 0.03;
 /// The noise is measured again at its scale until no node's scale changes by more than this fraction, or
 /// this many times.
 constexpr double settled = 0.25;
+constexpr double unsettled_share = 0.01;
 constexpr int most_remeasures = 3;
 
-/// The surface z = a + b x + c y + d x² + e x y + f y² nearest to points, by least squares.
-class quadric_fit {
+/// A disc of the surface is widened up to this many times its scale until it holds this many samples.
+constexpr double most_widening = 4;
+constexpr std::size_t least_fitted = 24;
+
+/// The surface z = a + b x + c y + d x² + e x y + f y² nearest to points by least squares, gathered in the
+/// normal equations.
+class least_squares_quadric {
 public:
     void add(double x, double y, double z) {
-        double const terms[6] = {1, x, y, x * x, x * y, y * y};
-        for (int i = 0; i < 6; ++i) {
-            for (int j = 0; j < 6; ++j)
-                normal_[i][j] += terms[i] * terms[j];
-            normal_[i][6] += terms[i] * z;
+        double const t[unknowns] = {1, x, y, x * x, x * y, y * y};
+        for (int i = 0; i < unknowns; ++i) {
+            for (int j = i; j < unknowns; ++j)
+                system_[i][j] += t[i] * t[j];
+            system_[i][unknowns] += t[i] * z;
         }
-        squares_ += z * z;
         ++count_;
     }
 
-    std::size_t count() const { return count_; }
-
-    /// The root mean square of the points' heights over the surface, counting the six degrees of freedom
-    /// that the fit takes; NaN for too few points, or points that do not span a surface.
-    double spread() const {
-        if (count_ <= 2 * unknowns)
-            return std::nan("");
-        double system[6][7];
-        std::copy(&normal_[0][0], &normal_[0][0] + 42, &system[0][0]);
-        // Gaussian elimination with partial pivoting; the residual sum of squares is the squares of the
-        // heights less the part that the solution explains.
-        double explained = 0;
+    /// The coefficients a to f, or false where the points are too few or do not span a surface.
+    bool solve(double (&c)[6]) const {
+        if (count_ < unknowns + 2)
+            return false;
+        double system[unknowns][unknowns + 1];
+        for (int i = 0; i < unknowns; ++i)
+            for (int j = 0; j <= unknowns; ++j)
+                system[i][j] = j >= i ? system_[i][j] : system_[j][i];
+        // Gaussian elimination with partial pivoting.
         for (int column = 0; column < unknowns; ++column) {
             int pivot = column;
             for (int row = column + 1; row < unknowns; ++row)
                 if (std::abs(system[row][column]) > std::abs(system[pivot][column]))
                     pivot = row;
             if (!(std::abs(system[pivot][column]) > 1e-12 * static_cast<double>(count_)))
-                return std::nan("");
+                return false;
             std::swap(system[pivot], system[column]);
             for (int row = column + 1; row < unknowns; ++row) {
                 double const factor = system[row][column] / system[column][column];
@@ -79,28 +83,97 @@ public:
                     system[row][k] -= factor * system[column][k];
             }
         }
-        double solution[6];
         for (int row = unknowns - 1; row >= 0; --row) {
-            double value = system[row][6];
+            double value = system[row][unknowns];
             for (int k = row + 1; k < unknowns; ++k)
-                value -= system[row][k] * solution[k];
-            solution[row] = value / system[row][row];
+                value -= system[row][k] * c[k];
+            c[row] = value / system[row][row];
         }
-        for (int i = 0; i < unknowns; ++i)
-            explained += solution[i] * normal_[i][6];
-        double const residual = std::max(0.0, squares_ - explained);
-        return std::sqrt(residual / static_cast<double>(count_ - unknowns));
+        return true;
+    }
+
+    double height_at_origin() const {
+        double c[unknowns];
+        return solve(c) ? c[0] : std::nan("");
     }
 
 private:
     static constexpr int unknowns = 6;
-    double normal_[6][7] = {};
-    double squares_ = 0;
+    double system_[unknowns][unknowns + 1] = {};
     std::size_t count_ = 0;
 };
 
-/// Clusters are this fraction of their scale across.
-constexpr double cluster_size = 0.25;
+/// The spread of points about the smooth surface z = a + b x + c y + d x² + e x y + f y² that fits most of
+/// them. It is fitted by least squares to the share of the points nearest to the last fit, a few times over,
+/// so that points beyond a sharp fold across the disc weigh nothing, while noise keeps its level.
+class quadric_fit {
+public:
+    void add(double x, double y, double z) { points_.push_back({x, y, z}); }
+    std::size_t count() const { return points_.size(); }
+
+    /// The standard deviation of the heights of the points over the surface, as a normal distribution of
+    /// them would have it; NaN for too few points, or points that do not span a surface.
+    double spread() const {
+        std::size_t const kept = static_cast<std::size_t>(kept_share * static_cast<double>(points_.size()));
+        if (kept <= 2 * unknowns)
+            return std::nan("");
+        std::vector<std::size_t> order(points_.size());
+        std::iota(order.begin(), order.end(), std::size_t(0));
+        std::vector<double> heights(points_.size());
+        std::size_t fitted = points_.size();
+        for (int round = 0; round <= refits; ++round) {
+            double coefficients[unknowns];
+            if (!solve(order, fitted, coefficients))
+                return std::nan("");
+            for (std::size_t i = 0; i < points_.size(); ++i)
+                heights[i] = std::abs(points_[i][2] - surface_at(points_[i], coefficients));
+            std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept), order.end(),
+                             [&](std::size_t a, std::size_t b) { return heights[a] < heights[b]; });
+            fitted = kept;
+        }
+        double squares = 0;
+        for (std::size_t i = 0; i < kept; ++i)
+            squares += heights[order[i]] * heights[order[i]];
+        return std::sqrt(squares / static_cast<double>(kept - unknowns)) / kept_deviation;
+    }
+
+private:
+    static constexpr int unknowns = 6;
+
+    /// The share of the points fitted, how often it is fitted again, and the standard deviation of the
+    /// nearest such share of a normal distribution of unit deviation.
+    static constexpr double kept_share = 0.6;
+    static constexpr int refits = 2;
+    static constexpr double kept_deviation = 0.463;
+
+    static void terms(std::array<double, 3> const& p, double (&t)[unknowns]) {
+        double const x = p[0], y = p[1];
+        t[0] = 1, t[1] = x, t[2] = y, t[3] = x * x, t[4] = x * y, t[5] = y * y;
+    }
+
+    static double surface_at(std::array<double, 3> const& p, double const (&c)[unknowns]) {
+        double t[unknowns];
+        terms(p, t);
+        double z = 0;
+        for (int i = 0; i < unknowns; ++i)
+            z += c[i] * t[i];
+        return z;
+    }
+
+    /// The least squares fit to the first `count` points in `order`.
+    bool solve(std::vector<std::size_t> const& order, std::size_t count, double (&c)[unknowns]) const {
+        least_squares_quadric fit;
+        for (std::size_t k = 0; k < count; ++k)
+            fit.add(points_[order[k]][0], points_[order[k]][1], points_[order[k]][2]);
+        return fit.solve(c);
+    }
+
+    std::vector<std::array<double, 3>> points_;
+};
+
+/// Clusters are this fraction of their scale across, but at least this many spacings.
+constexpr double cluster_size = 0.5;
+constexpr double least_cluster = 3;
 
 /// The folds and bends are read between points this many scales away on either side, and compared with
 /// those between points twice as far away, which the curvature alone accounts for.
@@ -169,6 +242,18 @@ public:
 
     /// For each vertex, a distance: the level of the noise there.
     std::vector<double> const& levels() const { return levels_; }
+
+    /// For each vertex, the mean length of its edges.
+    std::vector<double> const& spacings() const { return spacing_; }
+
+    /// For each vertex, whether it is a sample of the noise: neither on a border, nor beside a facet with
+    /// others in its plane or a sharp fold.
+    std::vector<bool> samples() const {
+        std::vector<bool> result(vertices_);
+        for (unsigned v = 0; v < vertices_; ++v)
+            result[v] = !std::isnan(roughness_[v]);
+        return result;
+    }
 
 private:
     /// The height of each node over the mean of its neighbours, and their spacing. Nodes on a border and
@@ -260,9 +345,34 @@ private:
                     if (unsigned const g = mesh_.twin(h);
                         g != no_index && h < g && marks[mesh_.to(h)] == v)
                         folds.push_back(angle_between(normals_[mesh_.triangle_of(h)], normals_[mesh_.triangle_of(g)]));
-            if (folds.size() >= least_folds && is_detail(folds))
+            if ((folds.size() >= least_folds && is_detail(folds)) || is_exact(v, near))
                 roughness_[v] = std::nan("");
         }
+    }
+
+    /// Whether the smooth surface through the nodes on one side of a node, within two rings, passes through
+    /// it to rounding: so the node is exact, and only a fold across the rings, as where a tessellation cuts
+    /// across a sharp edge, makes it rough. Noise takes every node off every such surface.
+    bool is_exact(unsigned v, std::vector<unsigned> const& near) const {
+        vec3 normal;
+        for (unsigned const h : mesh_.leaving(v))
+            normal += area_normal(mesh_.points_from(h));
+        normal = unit(normal);
+        auto const [across, along] = tangents(normal);
+        vec3 const& origin = mesh_.position(v);
+        least_squares_quadric sides[exact_sides];
+        for (unsigned const u : near) {
+            if (u == v)
+                continue;
+            vec3 const offset = (mesh_.position(u) - origin) / spacing_[v];
+            double const x = dot(offset, across), y = dot(offset, along), z = dot(offset, normal);
+            for (int side = 0; side < exact_sides; ++side)
+                if (side_cosines[side] * x + side_cosines[(side + 3 * exact_sides / 4) % exact_sides] * y >= 0)
+                    sides[side].add(x, y, z);
+        }
+        return std::any_of(std::begin(sides), std::end(sides), [](least_squares_quadric const& side) {
+            return std::abs(side.height_at_origin()) < exact_height;
+        });
     }
 
     void gather_two_rings(unsigned v, std::vector<unsigned>& marks, std::vector<unsigned>& near) const {
@@ -361,6 +471,13 @@ private:
                 scale = 0;
     }
 
+    /// The sides of a node in which the surface is fitted, and the height, in spacings, below which it
+    /// passes through the node.
+    static constexpr int exact_sides = 8;
+    static constexpr double exact_height = 1e-4;
+    static constexpr std::array<double, exact_sides> side_cosines = {1, 0.7071067811865476, 0, -0.7071067811865476,
+                                                                    -1, -0.7071067811865476, 0, 0.7071067811865476};
+
     /// Folds are judged in the two rings round a node, when there are at least this many.
     static constexpr std::size_t least_folds = 8;
 
@@ -410,6 +527,8 @@ void surface_reading::measure_noise(std::vector<bool> const& sampled, std::vecto
         return;
     scales_ = gauge.scales();
     levels_ = gauge.levels();
+    spacings_ = gauge.spacings();
+    samples_ = gauge.samples();
 }
 
 template <class Take>
@@ -441,7 +560,7 @@ void surface_reading::form_clusters(poller& poll) {
         if (scales_[v] == 0 || cluster_of_[v] != no_index)
             continue;
         auto const cluster = static_cast<unsigned>(centres_.size());
-        flood(v, cluster_size * scales_[v], poll, [&](unsigned w) {
+        flood(v, cluster_size * std::max(scales_[v], least_cluster * spacings_[v]), poll, [&](unsigned w) {
             bool const free = cluster_of_[w] == no_index && scales_[w] > 0;
             if (free)
                 cluster_of_[w] = cluster;
@@ -478,10 +597,10 @@ void surface_reading::form_clusters(poller& poll) {
 
     // The normal of each cluster is that of the disc of its scale round its centre.
     cluster_normals_.assign(clusters, {});
-    std::vector<unsigned> marks(clusters, no_index);
+    std::vector<unsigned> marks(clusters + 1, 0);
     for (unsigned c = 0; c < clusters; ++c) {
         vec3 sum;
-        for_each_within_scale(c, marks, poll, [&](unsigned d) { sum += areas[d]; });
+        for_each_within_scale(c, 1, marks, poll, [&](unsigned d) { sum += areas[d]; });
         cluster_normals_[c] = unit(sum);
     }
     roses_.assign(clusters, {});
@@ -490,17 +609,19 @@ void surface_reading::form_clusters(poller& poll) {
 /// Calls `visit` with each cluster whose centre lies within the scale of a cluster's centre, as far as the
 /// clusters join, and at most `most_clusters` of them.
 template <class Visit>
-void surface_reading::for_each_within_scale(unsigned cluster, std::vector<unsigned>& marks, poller& poll,
-                                            Visit const& visit) const {
+void surface_reading::for_each_within_scale(unsigned cluster, double scales, std::vector<unsigned>& marks,
+                                            poller& poll, Visit const& visit) const {
     vec3 const& centre = mesh_.position(centres_[cluster]);
-    double const squared_reach = std::pow(scales_[centres_[cluster]], 2);
+    double const squared_reach = std::pow(scales * scales_[centres_[cluster]], 2);
+    // The marks are stamped anew for each search.
+    unsigned const stamp = ++marks.back();
     std::vector<unsigned> found{cluster};
-    marks[cluster] = cluster;
+    marks[cluster] = stamp;
     for (std::size_t i = 0; i < found.size() && found.size() < most_clusters; ++i) {
         poll.tick();
         for (unsigned k = first_neighbour_[found[i]]; k < first_neighbour_[found[i] + 1]; ++k)
-            if (unsigned const d = neighbours_[k]; marks[d] != cluster) {
-                marks[d] = cluster;
+            if (unsigned const d = neighbours_[k]; marks[d] != stamp) {
+                marks[d] = stamp;
                 if (squared_norm(mesh_.position(centres_[d]) - centre) <= squared_reach)
                     found.push_back(d);
             }
@@ -527,7 +648,7 @@ bool surface_reading::measure_at_scale(poller& poll) {
             members[next[cluster_of_[v]]++] = v;
 
     std::vector<double> levels(clusters), spacings(clusters);
-    std::vector<unsigned> marks(clusters, no_index);
+    std::vector<unsigned> marks(clusters + 1, 0);
     for (unsigned c = 0; c < clusters; ++c) {
         vec3 const& origin = mesh_.position(centres_[c]);
         vec3 const& normal = cluster_normals_[c];
@@ -535,17 +656,26 @@ bool surface_reading::measure_at_scale(poller& poll) {
         double const unit_length = scales_[centres_[c]];
         quadric_fit fit;
         vec3 area;
-        for_each_within_scale(c, marks, poll, [&](unsigned d) {
-            area += cluster_areas_[d];
-            for (unsigned i = first[d]; i < first[d + 1]; ++i) {
-                vec3 const offset = (mesh_.position(members[i]) - origin) / unit_length;
-                fit.add(dot(offset, across), dot(offset, along), dot(offset, normal));
-            }
-        });
+        std::size_t members_within = 0;
+        // A disc with too few samples for the fit is widened.
+        for (double widening = 1; fit.count() < least_fitted && widening <= most_widening; widening *= 2) {
+            fit = {};
+            area = {};
+            members_within = 0;
+            for_each_within_scale(c, widening, marks, poll, [&](unsigned d) {
+                area += cluster_areas_[d];
+                members_within += first[d + 1] - first[d];
+                for (unsigned i = first[d]; i < first[d + 1]; ++i)
+                    if (samples_[members[i]]) {
+                        vec3 const offset = (mesh_.position(members[i]) - origin) / unit_length;
+                        fit.add(dot(offset, across), dot(offset, along), dot(offset, normal));
+                    }
+            });
+        }
         levels[c] = fit.spread() * unit_length;
         // Each node of a regular tessellation has the area of two triangles, and the area normals are twice
         // as long as the areas.
-        spacings[c] = std::sqrt(norm(area) / (2 * equilateral_height * static_cast<double>(fit.count())));
+        spacings[c] = std::sqrt(norm(area) / (2 * equilateral_height * static_cast<double>(members_within)));
     }
 
     if (std::getenv("QDEBUG")) {
@@ -559,9 +689,8 @@ bool surface_reading::measure_at_scale(poller& poll) {
         unsigned const c = cluster_of_[v];
         if (c == no_index)
             continue;
+        // Too few samples to tell noise from shape: the shape is kept.
         double const level = levels[c] / spacings[c], old = scales_[v];
-        if (std::isnan(level))
-            continue;
         bool const noisy = level > smooth_level;
         levels_[v] = noisy ? levels[c] : 0;
         scales_[v] = noisy ? scale_for(level, spacings[c]) : 0;
@@ -572,7 +701,7 @@ bool surface_reading::measure_at_scale(poller& poll) {
         levels_.clear();
         return false;
     }
-    return changed > 0;
+    return changed > unsettled_share * static_cast<double>(cluster_of_.size());
 }
 
 vec3 surface_reading::vertex_normal(unsigned v) const {
@@ -596,6 +725,14 @@ vec3 surface_reading::vertex_normal(unsigned v) const {
     return unit(sum);
 }
 
+/// The cosines of the directions of a rose, from 0 round a full turn.
+static std::array<double, surface_reading::rose::directions> const rose_cosines = [] {
+    std::array<double, surface_reading::rose::directions> cosines{};
+    for (int i = 0; i < surface_reading::rose::directions; ++i)
+        cosines[i] = std::cos(2 * pi * i / surface_reading::rose::directions);
+    return cosines;
+}();
+
 surface_reading::rose const& surface_reading::rose_of(unsigned cluster) const {
     rose& readings = roses_[cluster];
     if (readings.made)
@@ -605,7 +742,7 @@ surface_reading::rose const& surface_reading::rose_of(unsigned cluster) const {
     // The reading in each direction is that of the cluster whose centre, seen along the normal, lies
     // nearest to the point that far in that direction, among those that the clusters join to this one.
     vec3 const origin = mesh_.position(centres_[cluster]);
-    double const reach = 2 * near + scales_[centres_[cluster]];
+    double const reach = 2 * near + cluster_size * scales_[centres_[cluster]];
     std::vector<unsigned>& found = rose_search_;
     found = {cluster};
     rose_marks_.resize(centres_.size(), no_index);
@@ -617,25 +754,35 @@ surface_reading::rose const& surface_reading::rose_of(unsigned cluster) const {
                 if (squared_norm(mesh_.position(centres_[d]) - origin) <= reach * reach)
                     found.push_back(d);
             }
-    for (int i = 0; i < rose::directions; ++i) {
-        double const angle = 2 * pi * i / rose::directions;
-        vec3 const away = std::cos(angle) * readings.first + std::sin(angle) * readings.second;
-        vec3 const aside_of = cross(cluster_normals_[cluster], away);
-        double nearest[2] = {infinity, infinity}, reached = 0;
-        unsigned chosen[2] = {cluster, cluster};
-        for (unsigned const d : found) {
-            vec3 const offset = mesh_.position(centres_[d]) - origin;
-            double const along = dot(offset, away), aside = dot(offset, aside_of);
+    // Each cluster is judged for the directions next to its own, which hold the nearest ones.
+    constexpr int n = rose::directions;
+    double nearest[n][2], reached[n];
+    unsigned chosen[n][2];
+    for (int i = 0; i < n; ++i) {
+        nearest[i][0] = nearest[i][1] = infinity;
+        chosen[i][0] = chosen[i][1] = cluster;
+        reached[i] = 0;
+    }
+    for (unsigned const d : found) {
+        vec3 const offset = mesh_.position(centres_[d]) - origin;
+        double const x = dot(offset, readings.first), y = dot(offset, readings.second);
+        int const own = static_cast<int>(std::lround(std::atan2(y, x) / (2 * pi) * n) + n) % n;
+        for (int i : {(own + n - 1) % n, own, (own + 1) % n}) {
+            double const c = rose_cosines[i], s = rose_cosines[(i + 3 * n / 4) % n];
+            double const along = c * x + s * y, aside = c * y - s * x;
+            reached[i] = std::max(reached[i], along);
             for (int k = 0; k < 2; ++k)
-                if (double const miss = std::hypot(along - (k + 1) * near, aside); miss < nearest[k]) {
-                    nearest[k] = miss;
-                    chosen[k] = d;
+                if (double const miss = (along - (k + 1) * near) * (along - (k + 1) * near) + aside * aside;
+                    miss < nearest[i][k]) {
+                    nearest[i][k] = miss;
+                    chosen[i][k] = d;
                 }
-            reached = std::max(reached, along);
         }
-        readings.near[i] = cluster_normals_[chosen[0]];
-        readings.far[i] = cluster_normals_[chosen[1]];
-        readings.whole = readings.whole && reached >= near;
+    }
+    for (int i = 0; i < n; ++i) {
+        readings.near[i] = cluster_normals_[chosen[i][0]];
+        readings.far[i] = cluster_normals_[chosen[i][1]];
+        readings.whole = readings.whole && reached[i] >= near;
     }
     readings.made = true;
     return readings;

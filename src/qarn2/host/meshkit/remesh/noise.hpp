@@ -58,7 +58,6 @@ public:
     /// no triangle needs another normal.
     std::vector<vec3> smoothed_normals(std::vector<vec3> const& normals, poller& poll) const;
 
-private:
     /// The mean normals of the surface at its scale, read at two distances from a cluster's centre in evenly
     /// spread directions.
     struct rose {
@@ -71,11 +70,13 @@ private:
         vec3 far[directions];
     };
 
+private:
     void measure_noise(std::vector<bool> const& sampled, std::vector<vec3> const& normals, double noise,
                        poller& poll);
     void form_clusters(poller& poll);
     template <class Visit>
-    void for_each_within_scale(unsigned cluster, std::vector<unsigned>& marks, poller& poll, Visit const& visit) const;
+    void for_each_within_scale(unsigned cluster, double scales, std::vector<unsigned>& marks, poller& poll,
+                               Visit const& visit) const;
     bool measure_at_scale(poller& poll);
     rose const& rose_of(unsigned cluster) const;
 
@@ -89,6 +90,8 @@ private:
     half_edge_mesh const& mesh_;
     std::vector<double> scales_; ///< for each vertex
     std::vector<double> levels_; ///< of the noise at each vertex, a distance
+    std::vector<double> spacings_; ///< for each vertex, the mean length of its edges
+    std::vector<bool> samples_;    ///< for each vertex, whether it is a sample of the noise
 
     std::vector<unsigned> cluster_of_;  ///< for each vertex with a scale
     std::vector<unsigned> centres_;     ///< the vertex at the centre of each cluster

@@ -69,6 +69,37 @@ vec3 feature_line::point_at(double arc) const {
     return between(points[i - 1], points[i], (arc - arcs[i - 1]) / (arcs[i] - arcs[i - 1]));
 }
 
+surface_point reference_surface::place(vec3 const& p, unsigned start) const {
+    if (noise_height(start) == 0)
+        return project(p, start);
+    // The walk goes on across the side beyond which the line meets the plane of the triangle it is in, as
+    // far as a line of a smooth surface would go.
+    constexpr int longest_walk = 64;
+    vec3 const& along = smoothed_normal(start);
+    unsigned t = start;
+    for (int step = 0; step < longest_walk; ++step) {
+        vec3 const& normal = normals[t];
+        double const slope = dot(along, normal);
+        if (!(std::abs(slope) > 1e-3))
+            break;
+        vec3 const q = p + dot(mesh.start(3 * t) - p, normal) / slope * along;
+        unsigned exit = no_index;
+        double most_outside = 0;
+        for (unsigned const h : mesh.sides(t))
+            if (double const outside = -leftness(q, mesh.start(h), mesh.end(h), normal) / mesh.length(h);
+                outside > most_outside) {
+                most_outside = outside;
+                exit = h;
+            }
+        if (exit == no_index)
+            return {q, t, false};
+        if (mesh.twin(exit) == no_index || mesh.on_line(exit))
+            break;
+        t = mesh.triangle_of(mesh.twin(exit));
+    }
+    return project(p, start);
+}
+
 surface_point reference_surface::project(vec3 const& p, unsigned start) const {
     if (flat[start])
         return {p, start, false};

@@ -85,6 +85,11 @@ struct reference_surface {
     /// The point nearest to p that is found by walking downhill from a triangle without crossing a feature
     /// line. Unlike the nearest point of all, it never lies on the other side of a thin wall.
     surface_point project(vec3 const& p, unsigned start) const;
+
+    /// Where a node near p belongs on the surface. Noise moves the surface along its normal, so on a noisy
+    /// part that is where the line through p along the smooth normal meets the surface, as found by walking
+    /// from a triangle; elsewhere, and where the walk finds none, the point that `project` finds.
+    surface_point place(vec3 const& p, unsigned start) const;
 };
 
 } // namespace meshkit::detail::remesh
