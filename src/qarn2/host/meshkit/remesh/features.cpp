@@ -28,7 +28,7 @@ double fold_beside_sliver(reference_surface const& surface, triangle_gatherer& n
     unsigned const left = mesh.triangle_of(h), right = mesh.triangle_of(mesh.twin(h));
     vec3 const middle = mesh.midpoint(h), along = mesh.end(h) - mesh.start(h);
     vec3 const up = surface.normals[left] + surface.normals[right];
-    double const reach = std::max(longest_side(mesh.points(left)), longest_side(mesh.points(right)));
+    double const reach = 2 * std::max(longest_side(mesh.points(left)), longest_side(mesh.points(right)));
     vec3 sides[2];
     for (unsigned const t : near.within({left, right}, middle, reach, most_read, [](unsigned) { return true; })) {
         corner_points const points = mesh.points(t);
@@ -109,46 +109,22 @@ partition flat_facets(reference_surface const& surface, poller& poll) {
     return facets;
 }
 
-/// The normals round a vertex, each with the angle that it spans there. Where slivers meet at the vertex,
-/// their own normals tell little of the surface, so the triangles are taken in sectors of a least angle
-/// each, whose normals weigh each triangle by its area.
-std::vector<std::pair<vec3, double>> normals_round(reference_surface const& surface, unsigned v) {
+/// The normals round a vertex, each with the angle that it spans there. Where the surface is read exactly,
+/// a sliver whose normal is misleading counts with the normal of the surface round it.
+std::vector<std::pair<vec3, double>> normals_round(reference_surface const& surface, unsigned v, bool exact) {
     half_edge_mesh const& mesh = surface.mesh;
-    constexpr double sector = 15 * degree;
     std::vector<std::pair<vec3, double>> round;
-    bool slivers = false;
     for (unsigned const h : mesh.leaving(v)) {
-        round.emplace_back(surface.normal_at(h), corner_angle(mesh.points_from(h)));
-        slivers = slivers || is_sliver(mesh.points_from(h));
+        unsigned const t = mesh.triangle_of(h);
+        round.emplace_back(exact ? surface.smoothed_normal(t) : surface.normals[t], corner_angle(mesh.points_from(h)));
     }
-    if (!slivers)
-        return round;
-    round.clear();
-    double angle = 0;
-    for (unsigned const h : mesh.leaving(v)) {
-        if (round.empty() || angle >= sector) {
-            round.emplace_back();
-            angle = 0;
-        }
-        round.back().first += area_normal(mesh.points_from(h));
-        round.back().second += corner_angle(mesh.points_from(h));
-        angle += corner_angle(mesh.points_from(h));
-    }
-    // The last sector may be short, and then belongs to the first.
-    if (round.size() > 1 && angle < sector) {
-        round.front().first += round.back().first;
-        round.front().second += round.back().second;
-        round.pop_back();
-    }
-    for (auto& [normal, spanned] : round)
-        normal = unit(normal);
     return round;
 }
 
 /// The spread of the normals round a vertex without feature edges if it may be a tip, or 0. At a tip they
 /// spread widely, or much further than the single folds there account for.
-double tip_spread(reference_surface const& surface, unsigned v) {
-    auto const round = normals_round(surface, v);
+double tip_spread(reference_surface const& surface, unsigned v, bool exact) {
+    auto const round = normals_round(surface, v, exact);
     // The mean lies among the normals, so where all of them lie within a quarter of the polygon bend of the
     // first, the spread is below that bend.
     double const close = std::cos(0.99 * polygon_bend / 4);
@@ -174,7 +150,8 @@ void mark_tips(reference_surface& surface, surface_reading const& reading, polle
         poll.tick();
         if (mesh.lines_at(v) > 0)
             continue;
-        if (double const spread = tip_spread(surface, v); spread > 0 && reading.at_vertex(v) == 0)
+        bool const exact = reading.at_vertex(v) == 0;
+        if (double const spread = tip_spread(surface, v, exact); spread > 0 && exact)
             surface.corner[v] = true;
         else if (spread > 0 && reading.is_tip(v))
             read_through_noise.emplace_back(spread, v);
@@ -194,6 +171,13 @@ std::vector<bool> flat_triangles(reference_surface const& surface, poller& poll)
     for (unsigned const facet : surface.facets.part_of)
         flat.push_back(enclosed[facet]);
     return flat;
+}
+
+std::size_t count_line_edges(half_edge_mesh const& mesh) {
+    std::size_t count = 0;
+    for (unsigned const h : mesh.edges())
+        count += mesh.on_line(h);
+    return count;
 }
 
 /// Hard nodes stay, and so do those in which the surface touches itself.
@@ -220,12 +204,16 @@ reference_surface find_features(clean_input const& input, feature_rules const& r
     mark_sharp_edges(surface, input, rules.sharp_angle, reading, poll);
     surface.patches = parts_between_lines(mesh, poll);
     surface.facets = flat_facets(surface, poll);
+    surface.smoothed_normals = reading.smoothed_normals(surface.normals, poll);
     mark_tips(surface, reading, poll);
+    std::size_t const sharp_edges = count_line_edges(mesh);
     mark_creases(surface, rules, poll);
     surface.flat = flat_triangles(surface, poll);
     mark_fixed_nodes(surface, input);
     find_feature_lines(surface, rules, reading, poll);
-    surface.smoothed_normals = reading.smoothed_normals(surface.normals, poll);
+    // Normals near a feature line are read on their own side of it, so new lines call for them anew.
+    if (count_line_edges(mesh) != sharp_edges)
+        surface.smoothed_normals = reading.smoothed_normals(surface.normals, poll);
     return surface;
 }
 

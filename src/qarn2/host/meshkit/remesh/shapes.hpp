@@ -71,9 +71,9 @@ inline double shape_of(corner_points const& t) {
 }
 
 /// Whether a triangle is so thin that its normal tells more of how the surface was cut into triangles than of
-/// the surface: its smallest angle is below about 1.1 degrees.
+/// the surface: its smallest angle is below about 5.7 degrees.
 inline bool is_sliver(corner_points const& t) {
-    constexpr double sliver_shape = 0.02;
+    constexpr double sliver_shape = 0.1;
     return shape_of(t) < sliver_shape;
 }
 
