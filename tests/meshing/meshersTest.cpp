@@ -189,6 +189,10 @@ TEST(Meshers, OutOfMemoryIsNotTriedAgainSmaller) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
 #endif
+    // A forked copy of this process would inherit the heaps that earlier tests' threads reserved: address
+    // space that the limit counts as used, and yet room for the run to allocate in. A process started afresh
+    // has none.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(remeshWithLittleMemory(), testing::ExitedWithCode(0), "");
 }
 
