@@ -81,6 +81,69 @@ TEST(GenerateBrepMesh, ReportsTheSizesInForce) {
     EXPECT_THAT((std::array{r.activeHmax, r.activeHmin, r.sizeRatio}), ElementsAre(0.5, 0.25, 0));
 }
 
+// NaN and -inf leave a size to be chosen, and +inf is passed on like any size: it gives the mesh of a size
+// beyond any that the shape asks for, of a minimum as large as the maximum, or of the steepest gradation.
+TEST(GenerateBrepMesh, TakesArgumentsThatAreNotFiniteAsItSays) {
+    double const infinite = std::numeric_limits<double>::infinity();
+    struct Case {
+        char const* name;
+        double MeshRequest::*argument;
+        double value;
+        double same; ///< the value that gives the same mesh; NaN for the maximum size chosen
+    };
+    Case const cases[] = {
+        {"param NaN", &MeshRequest::param, notANumber, 0},
+        {"param +inf", &MeshRequest::param, infinite, 0},
+        {"param -inf", &MeshRequest::param, -infinite, 0},
+        {"hmax NaN", &MeshRequest::hmax, notANumber, 0},
+        {"hmax +inf", &MeshRequest::hmax, infinite, 1e300},
+        {"hmax -inf", &MeshRequest::hmax, -infinite, 0},
+        {"hmin NaN", &MeshRequest::hmin, notANumber, 0},
+        {"hmin +inf", &MeshRequest::hmin, infinite, notANumber},
+        {"hmin -inf", &MeshRequest::hmin, -infinite, 0},
+        {"hgrad NaN", &MeshRequest::hgrad, notANumber, 0},
+        {"hgrad +inf", &MeshRequest::hgrad, infinite, 1},
+        {"hgrad -inf", &MeshRequest::hgrad, -infinite, 0},
+    };
+    auto const rod = triangulated(Cylinder(0.05, 0.3)); // each of the three sizes changes its mesh
+    for (bool const volume : {false, true}) {
+        BrepMeshResult chosen;
+        ASSERT_TRUE(generateMesh(*rod, {volume}, chosen));
+        for (auto const& [name, argument, value, same] : cases) {
+            SCOPED_TRACE(testing::Message() << (volume ? "tetrahedra, " : "triangles, ") << name);
+            MeshRequest request{volume}, sameRequest{volume};
+            request.*argument = value;
+            sameRequest.*argument = std::isnan(same) ? chosen.activeHmax : same;
+            BrepMeshResult result, expected = chosen;
+            ASSERT_TRUE(generateMesh(*rod, request, result));
+            if (same != 0) {
+                expected = {};
+                ASSERT_TRUE(generateMesh(*rod, sameRequest, expected));
+            }
+            EXPECT_EQ(meshResultFault(*rod, request, result, 0.05), "");
+            EXPECT_TRUE(result.nodes == expected.nodes && result.elements == expected.elements);
+            // A size passed on comes back as it was; for tetrahedra both are the size aimed at.
+            bool const isInfiniteHmax = argument == &MeshRequest::hmax && value == infinite,
+                       isInfiniteHmin = argument == &MeshRequest::hmin && value == infinite && !volume;
+            EXPECT_EQ(result.activeHmax, isInfiniteHmax ? infinite : expected.activeHmax);
+            EXPECT_EQ(result.activeHmin,
+                      isInfiniteHmin || (isInfiniteHmax && volume) ? infinite : expected.activeHmin);
+            if (argument == &MeshRequest::param) {
+                EXPECT_TRUE(std::isnan(value) ? std::isnan(result.sizeRatio) : result.sizeRatio == value);
+            }
+        }
+    }
+
+    // Without a bound on the size, a brick keeps only its corners.
+    for (bool const volume : {false, true}) {
+        MeshRequest unbounded{volume};
+        unbounded.hmax = infinite;
+        BrepMeshResult result;
+        ASSERT_TRUE(generateMesh(*triangulated(Brick()), unbounded, result));
+        EXPECT_EQ(result.numNodes, 8) << volume;
+    }
+}
+
 TEST(GenerateBrepMesh, AGradationTooSmallForSizesToReachAnywhereActsAsASmallOne) {
     // Below about 1e-308 the distance over which a size grows to the maximum is not finite. Sizes grow by
     // less than rounding, as they do at 1e-300.

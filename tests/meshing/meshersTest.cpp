@@ -32,11 +32,12 @@ BRep squareWithInnerVertex() {
                       {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}}}});
 }
 
-/// The unit cube, facing inward, whose bottom is that square. The top is surface 1.
-BRep cubeWithInnerVertex() {
+/// The unit cube, facing inward, whose bottom is that square. The top is surface 1, which may be raised off
+/// the sides.
+BRep cubeWithInnerVertex(double top = 1) {
     BRep cube = squareWithInnerVertex();
     for (std::vector<Vec3> const& corners : std::vector<std::vector<Vec3>>{
-             {{0, 0, 1}, {0, 1, 1}, {1, 1, 1}, {1, 0, 1}},
+             {{0, 0, top}, {0, 1, top}, {1, 1, top}, {1, 0, top}},
              {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {1, 0, 1}},
              {{0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 1}},
              {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}},
@@ -189,6 +190,10 @@ TEST(Meshers, OutOfMemoryIsNotTriedAgainSmaller) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
 #endif
+    // A forked copy of this process would inherit the heaps that earlier tests' threads reserved: address
+    // space that the limit counts as used, and yet room for the run to allocate in. A process started afresh
+    // has none.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(remeshWithLittleMemory(), testing::ExitedWithCode(0), "");
 }
 
@@ -248,7 +253,7 @@ TEST(Meshers, ANewDomainForgetsThePatchesOfTheLastRun) {
     EXPECT_TRUE(faceMap.empty());
 }
 
-/// A hill whose edges stay open, and a brick without its top.
+/// A hill whose edges stay open, and a brick without its top, also far from the origin.
 std::vector<std::pair<char const*, BRep>> openSurfaces() {
     std::vector<TracedValue<double>> axis, heights;
     for (int i = 0; i <= 150; ++i)
@@ -259,11 +264,19 @@ std::vector<std::pair<char const*, BRep>> openSurfaces() {
     lidless.clearSurfaces();
     for (std::size_t face = 0; face < 5; ++face)
         lidless.addSurface(triangulated(Brick())->surface(face));
-    return {{"hill", *triangulated(GridSurface(axis, axis, heights))}, {"lidless brick", lidless}};
+    BRep farLidless = lidless;
+    farLidless.transform(Transform3_T<Traced>({1e6, -1e6, 1e6}));
+    return {{"hill", *triangulated(GridSurface(axis, axis, heights))},
+            {"lidless brick", lidless},
+            {"lidless brick 1e6 away", farLidless}};
 }
 
 TEST(Meshers, AVolumeOfAnOpenSurfaceIsRefusedBeforeItIsRemeshed) {
     for (auto const& [name, brep] : openSurfaces()) {
+        BrepSurfaceMesher surface(brep, 0);
+        ASSERT_TRUE(surface.setupKitMesherInput()) << name;
+        EXPECT_FALSE(surface.mayEncloseVolume()) << name;
+
         BrepVolumeMesher mesher(brep, 0);
         mesher.trackedGeomFaceIds = {0};
         std::shared_ptr<MBMesh> mesh;
@@ -275,7 +288,7 @@ TEST(Meshers, AVolumeOfAnOpenSurfaceIsRefusedBeforeItIsRemeshed) {
 
 /// It is the volume mesher that refuses them.
 TEST(Meshers, TheSurfaceForAVolumeMayBeOpenAndRemeshedSmaller) {
-    auto const [name, lidless] = openSurfaces().back();
+    auto const [name, lidless] = openSurfaces()[1];
     BrepSurfaceMesher mesher(lidless, 0);
     meshkit::dense2D<double> positions;
     meshkit::dense2D<unsigned> triangles;
@@ -289,14 +302,23 @@ TEST(Meshers, TheSurfaceForAVolumeMayBeOpenAndRemeshedSmaller) {
     EXPECT_NEAR(measureSurface(positions, triangles).area, 5, 1e-12);
 }
 
-/// The remesher drops a triangle without area, so its open edges prove nothing.
-TEST(Meshers, ASurfaceClosedButForATriangleWithoutAreaIsFilled) {
-    BRep brep = cubeWithInnerVertex();
+/// The remesher drops a triangle without area, so its open edges prove nothing. Far from the origin it joins
+/// nodes that rounding may have moved apart, which merging left as they were, so there they prove nothing
+/// either.
+TEST(Meshers, ASurfaceThatTheRemesherClosesIsFilled) {
+    BRep withFlatTriangle = cubeWithInnerVertex();
     std::vector<Vec3> const inLine{{2, 2, 2}, {3, 2, 2}, {4, 2, 2}};
-    brep.addSurface(MeshSurface(PolygonSet(inLine, std::vector<Vec3>(), {{0, 1, 2}})));
-    BrepMeshResult result;
-    ASSERT_TRUE(generateMesh(brep, {}, result));
-    EXPECT_NEAR(measureTetMesh(positionsOf(result), elementsOf(result)).volume, 1, 1e-12);
+    withFlatTriangle.addSurface(MeshSurface(PolygonSet(inLine, std::vector<Vec3>(), {{0, 1, 2}})));
+    // At 1e8 merging joins nodes 2.6e-6 apart, and the remesher those up to 7.6e-6 apart.
+    BRep farWithRaisedTop = cubeWithInnerVertex(1 + 5e-6);
+    farWithRaisedTop.transform(Transform3_T<Traced>({1e8, 0, 0}));
+    for (auto const& [name, brep, tolerance] :
+         {std::tuple("a triangle without area", withFlatTriangle, 1e-12),
+          std::tuple("a top raised by 5e-6, 1e8 away", farWithRaisedTop, 1e-5)}) {
+        BrepMeshResult result;
+        ASSERT_TRUE(generateMesh(brep, {}, result)) << name;
+        EXPECT_NEAR(measureTetMesh(positionsOf(result), elementsOf(result)).volume, 1, tolerance) << name;
+    }
 }
 
 TEST(Meshers, FacetsAndTheirMergingStopWhenInterrupted) {

@@ -51,8 +51,9 @@ public:
                       double& activeSize, FaceMap& faceMap);
 
     /// After `setupKitMesherInput`: false where the merged facets provably enclose no volume. An edge has
-    /// only one, and none of them is so flat that the remesher might drop it, which could close the gap. In
-    /// time linear in their number.
+    /// only one, and none of them is so flat that the remesher might drop it, which could close the gap. More
+    /// than about ten million times the shape's size from the origin, where the remesher may join nodes that
+    /// merging left apart, nothing is proved and the answer is true. In time linear in their number.
     bool mayEncloseVolume() const;
 
     /// Forgets the last run, and prepares the remesher's input and settings.

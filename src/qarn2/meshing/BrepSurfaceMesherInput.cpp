@@ -20,6 +20,10 @@ constexpr double mergeFraction = 1.5e-6;
 /// margin, and more would weld the facets of a shape that such coordinates still hold.
 constexpr double seamRounding = 16 * std::numeric_limits<double>::epsilon();
 
+/// The remesher joins nodes that rounding may have moved apart, up to this many times the largest coordinate
+/// apart, which far from the origin is more than the merge tolerance.
+constexpr double remesherRounding = 512 * std::numeric_limits<double>::epsilon();
+
 /// Merging may change the surface's area by this fraction. More means that the shape itself is as fine as the
 /// tolerance, and a mesh of what is left would be of another body.
 constexpr double largestAreaChange = 0.01;
@@ -247,12 +251,16 @@ bool BrepSurfaceMesher::mergeFacetData(meshkit::dense2D<double>& positions,
 
 bool BrepSurfaceMesher::mayEncloseVolume() const {
     Facets const facets{remeshData_.positions, remeshData_.triangles};
+    double const largest = largestCoordinate(facets.positions);
+    double const tolerance = mergeToleranceFor(largest, extent.norm());
+    // The remesher keeps borders. Where its rounding is within the merge tolerance, as it is up to at least
+    // ten million times the shape's size from the origin, it welds no nodes, since merging left none as
+    // close, and it drops or flattens no facet higher than the tolerance, which is above its own coincidence
+    // tolerance. Farther out it may weld a border shut.
+    if (remesherRounding * largest > tolerance)
+        return true;
     detail::InterruptPoll poll(pollHostInterrupt);
-    // The remesher keeps borders. It welds no nodes, since merging left none as close as its tolerance, and
-    // drops only facets without area: none that is higher than the merge fraction of the largest coordinate,
-    // which is at least the merge tolerance and far above the remesher's rounding.
-    double const flat = fractionOf(largestCoordinate(facets.positions));
-    bool const isOpen = hasBorderEdge(facets, poll) && !hasFacetNoHigherThan(flat, facets, poll);
+    bool const isOpen = hasBorderEdge(facets, poll) && !hasFacetNoHigherThan(tolerance, facets, poll);
     return !isOpen && !poll.wasPending();
 }
 

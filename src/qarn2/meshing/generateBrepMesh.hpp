@@ -42,11 +42,17 @@ struct BrepMeshResult {
 ///
 /// `trackedFaces` are indices of surfaces, whose outlines the mesh keeps. `hardPoints` are triples of x, y
 /// and z, which are only looked up in the finished mesh. `graphics` asks for the graphics nodes and normals.
-/// `hmax` and `hmin` bound the element size and `hgrad` its growth; each counts only if it is positive, and
-/// is otherwise chosen as `BrepSurfaceMesher` does.
 ///
-/// False, with the record untouched, when no mesh can be made, the host interrupts, or an argument is out of
-/// range or not finite. What evaluating a surface throws passes through.
+/// `hmax` and `hmin` bound the element size and `hgrad` its growth. One that is positive is passed on as it
+/// is, infinite too: `hmax` comes back as `activeHmax`, and for triangles `hmin` as `activeHmin`. An
+/// infinite `hmax` leaves the size unbounded, so that a brick keeps only its corners; a minimum above the
+/// maximum is lowered to it; and a gradation above 1 acts as 1. One that is 0, negative or NaN is chosen as
+/// `BrepSurfaceMesher` does, and only while all three are so chosen is a failed run tried again with smaller
+/// sizes. `param` only comes back in `sizeRatio`, which is NaN or infinite where `param` is.
+///
+/// False, with the record untouched, when `result` is null, a tracked face is not a surface of the B-rep,
+/// `hardPoints` are not whole triples of finite numbers, no mesh can be made, or the host interrupts. No
+/// other argument is refused. What evaluating a surface throws passes through.
 extern "C" bool generateBrepMesh(BRep const& brep, std::vector<int> const& trackedFaces,
                                  std::vector<double> const& hardPoints, bool volumeMesh, bool linear,
                                  bool graphics, BrepMeshResult* result, double param, double hmax,

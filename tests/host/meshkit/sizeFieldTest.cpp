@@ -104,6 +104,46 @@ TEST(SizeField, GivesTheLeastAlongRowsInAnyDirectionNearAndFarFromTheOrigin) {
         }
 }
 
+int pollsSoFar = 0;
+
+/// Stops whatever asks it a fourth time, after about 4,000 cubes or sources.
+poller stoppingAfterThreePolls() {
+    pollsSoFar = 0;
+    return poller([](double) { return ++pollsSoFar > 3; });
+}
+
+/// The point a number of units in the last place from p along each axis.
+vec3 unitsAway(vec3 const& p, int x, int y, int z) {
+    auto const away = [](double value, int units) {
+        for (; units != 0; units -= units > 0 ? 1 : -1)
+            value = std::nextafter(value, units > 0 ? infinity : -infinity);
+        return value;
+    };
+    return {away(p.x, x), away(p.y, y), away(p.z, z)};
+}
+
+TEST(SizeField, FilesABallInAFewCubesAndGivesTheLeastHoweverFarItLies) {
+    // A ball reaches 0.19 below the target, which is how wide the cubes are near the origin. At 1e15 a unit
+    // in the last place is 0.125, and at 2e15 it is wider than a cube.
+    size_rules const rules{0.01, 0.2, 1.0, -0.5};
+    std::mt19937 random(13);
+    std::uniform_int_distribution<int> units(-5, 5);
+    std::uniform_real_distribution<double> coordinate(-0.3, 0.3);
+    for (double const far : {1e15, 2e15, 6e149}) {
+        vec3 const centre{far, -far, 0.5 * far};
+        std::vector<size_source> const ball{{centre, 0, 0.01}};
+        poller poll = stoppingAfterThreePolls();
+        size_field field(rules, &poll);
+        ASSERT_NO_THROW(field.add(ball)) << far;
+        for (int i = 0; i < 2000; ++i) {
+            vec3 const p = i % 2 ? unitsAway(centre, units(random), units(random), units(random))
+                                 : centre + vec3{coordinate(random), coordinate(random), coordinate(random)};
+            ASSERT_EQ(field.at(p), bruteForce(ball, rules, p))
+                << far << " at " << p.x << ' ' << p.y << ' ' << p.z;
+        }
+    }
+}
+
 TEST(SizeField, GivesTheLeastWhereSizesGrowTooSlowlyForFiniteCubes) {
     // At 1e-310 a source's reach is not finite. Sizes then hardly grow, as at 1e-300, but they must not
     // vanish.

@@ -184,11 +184,19 @@ TEST(SurfaceRemesher, NarrowFacesShareABudget) {
     Remeshing cube(extrude({square}, 1));
     ASSERT_EQ(cube.runAndCheck(), "");
     std::size_t const besideWideFaces = 2 * cube.data.triangles.cols();
+    // Faces too narrow for the budget get a thin wall's least size, a hundredth of the diagonal here. A
+    // triangle across such a face is as high as the face is wide, and no side of it is longer than 1.5 times
+    // that size.
+    auto const sliverAngle = [](double width, Surface const& solid) {
+        return std::asin(width / (1.5 * 0.01 * solid.diagonal())) * 180 / pi;
+    };
+    Surface const slenderBar = extrude({rectangleLoop(0, 0, 0.001, 0.001)}, 1000),
+                  chamfered = extrude({{{0, 0}, {1, 0}, {1, 1 - 1e-6}, {1 - 1e-6, 1}, {0, 1}}}, 1);
     Case const cases[] = {
         {"bar 10^4 times as long as wide", extrude({rectangleLoop(0, 0, 0.01, 0.01)}, 100), 25'000, 10},
-        {"bar 10^6 times as long as wide", extrude({rectangleLoop(0, 0, 0.001, 0.001)}, 1000), 25'000, 0},
-        {"cube with a chamfer 10^-6 wide",
-         extrude({{{0, 0}, {1, 0}, {1, 1 - 1e-6}, {1 - 1e-6, 1}, {0, 1}}}, 1), besideWideFaces, 0},
+        {"bar 10^6 times as long as wide", slenderBar, 25'000, sliverAngle(0.001, slenderBar)},
+        {"cube with a chamfer 10^-6 wide", chamfered, besideWideFaces,
+         sliverAngle(1e-6 * std::sqrt(2.0), chamfered)},
     };
     for (auto const& [name, solid, mostTriangles, smallestAngle] : cases) {
         SCOPED_TRACE(name);

@@ -55,7 +55,10 @@ public:
         /// An edge is sharp where the normals on its two sides differ by more than this, in degrees.
         double patch_angle = 35;
 
-        /// Nodes closer than this are one node. Triangles that then have no area are ignored.
+        /// Nodes closer than this are one node, and so are nodes that rounding may have moved apart: those
+        /// closer than 4e-10 of the box's diagonal, or than 512 eps times the largest coordinate rounded down
+        /// to a power of two where that is more. Triangles that then have no area are ignored, and those no
+        /// higher than a quarter of that rounding are merged into their neighbours.
         double coincidence_tolerance = 0;
 
         /// How far an edge may stray from a curved face or line, as long as the minimum size allows.

@@ -45,16 +45,6 @@ size_source along(vec3 const& a, vec3 const& b, double size) {
     return {a + step / 2, norm(step) / 2, size, step, static_cast<unsigned>(count)};
 }
 
-/// One side of a narrow face: a feature edge across whose triangle in the trial mesh lies another line.
-struct strip_side {
-    unsigned h;
-    double width;
-    double beyond; ///< the width of the face across the line; infinite where no line is in sight
-
-    /// Whether the face beyond is narrow too, or missing, as along a slender bar.
-    bool beside_narrow(size_rules const& rules) const { return largest_aspect * beyond < rules.target; }
-};
-
 /// How far a point is from a corner at which the line of a feature edge and another line through the point
 /// meet, or infinity where they do not.
 double distance_to_tip(fitted_mesh const& fitted, unsigned h, unsigned v) {
@@ -105,7 +95,7 @@ std::optional<strip_side> look_across(fitted_mesh const& fitted, unsigned h,
         beyond = fitted.role_of(mesh.apex(twin)) == fitted_mesh::role::free
                      ? infinity
                      : width_across(fitted, h, mesh.apex(twin));
-    return strip_side{h, width_across(fitted, h, across), beyond};
+    return strip_side{h, mesh.length(h), width_across(fitted, h, across), beyond};
 }
 
 /// The size of a narrow face's elements where none may be below `floor`. One that would still be a sliver
@@ -115,45 +105,10 @@ double strip_size(double width, double floor, size_rules const& rules) {
     return std::min(size <= fair_aspect * width ? size : size_for_width(width, rules), rules.target);
 }
 
-/// About how many triangles a side of a narrow face makes with elements no smaller than `floor`: those
-/// along it in the face, and those beyond its line where the size grows again, less those that a narrow
-/// face there has of its own. Without gradation the size does not grow, and the count is past any budget.
-double strip_triangles(strip_side const& side, double length, double floor, size_rules const& rules) {
-    double const size = strip_size(side.width, floor, rules);
-    if (size == rules.target)
-        return length / size;
-    if (rules.gradation == 0)
-        return infinity;
-    double const depth = std::min(side.beyond, (rules.target - size) / rules.gradation);
-    double const graded = 2 / equilateral_height * length * depth / (size * (size + rules.gradation * depth));
-    return length / size + std::max(0.0, graded - length / strip_size(side.beyond, floor, rules));
-}
-
-/// The least size of the elements of these sides of narrow faces that keeps their triangles within the
-/// budget, found by halving the range on a logarithmic scale. It is never above a thin wall's least size, so
-/// narrow faces never fare worse than thin walls do.
-double strip_floor(std::vector<strip_side> const& sides, bool beside_narrow, fitted_mesh const& fitted,
-                   double budget) {
-    size_rules const& rules = fitted.sizes().rules();
-    auto const fits = [&](double floor) {
-        double triangles = 0;
-        for (strip_side const& side : sides) {
-            fitted.tick();
-            if (side.beside_narrow(rules) == beside_narrow)
-                triangles += strip_triangles(side, fitted.mesh().length(side.h), floor, rules);
-        }
-        return triangles <= budget;
-    };
-    double high = finest_size(rules), low = std::min(fitted.surface().noise, high);
-    if (!fits(high))
-        return high;
-    if (fits(low))
-        return low;
-    for (int halving = 0; halving < 30; ++halving) {
-        double const middle = std::sqrt(low * high);
-        (fits(middle) ? high : low) = middle;
-    }
-    return high;
+/// About how many triangles there are in a band of this length where the size grows at the gradation from
+/// `size` over `depth`.
+double graded_triangles(double length, double size, double depth, size_rules const& rules) {
+    return 2 / equilateral_height * length * depth / (size * (size + rules.gradation * depth));
 }
 
 /// How far along a ray it enters a box; infinite if it misses.
@@ -173,7 +128,59 @@ double entry_distance(vec3 const& origin, vec3 const& direction, box3 const& box
 
 } // namespace
 
-proximity_sizer::proximity_sizer(reference_surface const& surface, poller& poll) : surface_(surface) {
+bool strip_side::beside_narrow(size_rules const& rules) const {
+    return largest_aspect * beyond < rules.target;
+}
+
+/// Where a narrow face lies across the line, that face has a side of its own on the line, which counts the
+/// triangles over there; so each side counts those of its own face, along it or graded in from the face
+/// across, whichever are more. Elsewhere a side counts its own and those graded beyond the line, less those
+/// that the target size would make there anyway. Each part falls as the floor rises, and so does the count.
+/// Without gradation the size does not grow, and the count is past any budget.
+double strip_triangles(strip_side const& side, double floor, size_rules const& rules) {
+    double const size = strip_size(side.width, floor, rules);
+    if (size == rules.target)
+        return side.length / size;
+    if (rules.gradation == 0)
+        return infinity;
+    double const size_across = strip_size(side.beyond, floor, rules);
+    if (side.beyond > 0 && size_across < rules.target) {
+        double const depth = std::min(side.width, (rules.target - size_across) / rules.gradation);
+        return std::max(side.length / size, graded_triangles(side.length, size_across, depth, rules));
+    }
+    double const depth = std::min(side.beyond, (rules.target - size) / rules.gradation);
+    return side.length / size +
+           std::max(0.0, graded_triangles(side.length, size, depth, rules) - side.length / size_across);
+}
+
+/// Found by halving the range on a logarithmic scale, which finds the least floor since no count rises with
+/// the floor. It is never above a thin wall's least size, so narrow faces never fare worse than thin walls
+/// do.
+double strip_floor(std::vector<strip_side> const& sides, bool beside_narrow, size_rules const& rules,
+                   double lowest, double budget, poller& poll) {
+    auto const fits = [&](double floor) {
+        double triangles = 0;
+        for (strip_side const& side : sides) {
+            poll.tick();
+            if (side.beside_narrow(rules) == beside_narrow)
+                triangles += strip_triangles(side, floor, rules);
+        }
+        return triangles <= budget;
+    };
+    double high = finest_size(rules), low = std::min(lowest, high);
+    if (!fits(high))
+        return high;
+    if (fits(low))
+        return low;
+    for (int halving = 0; halving < 30; ++halving) {
+        double const middle = std::sqrt(low * high);
+        (fits(middle) ? high : low) = middle;
+    }
+    return high;
+}
+
+proximity_sizer::proximity_sizer(reference_surface const& surface, poller& poll)
+    : surface_(surface), poll_(poll) {
     half_edge_mesh const& mesh = surface.mesh;
     vec3 const margin{surface.noise, surface.noise, surface.noise};
     triangles_ = box_tree(
@@ -260,8 +267,9 @@ std::vector<size_source> proximity_sizer::demands(fitted_mesh const& fitted) {
         return sources;
     size_rules const& rules = fitted.sizes().rules();
     double const at_target = 2 * area_ / (equilateral_height * rules.target * rules.target);
-    strip_floors floors{strip_floor(strips, true, fitted, std::max(narrow_allowance, at_target)),
-                        strip_floor(strips, false, fitted, wide_share * at_target)};
+    double const noise = fitted.surface().noise;
+    strip_floors floors{strip_floor(strips, true, rules, noise, std::max(narrow_allowance, at_target), poll_),
+                        strip_floor(strips, false, rules, noise, wide_share * at_target, poll_)};
     // A finer mesh may show more of the narrow faces, and the least sizes then rise. They never fall, as the
     // demands made already stay.
     if (strip_floors_)

@@ -1,9 +1,6 @@
 #include <qarn2/host/meshkit/box_tree.hpp>
 #include <qarn2/host/meshkit/remesh/size_field.hpp>
 
-#include <cstdint>
-#include <cstring>
-
 namespace meshkit::detail::remesh {
 namespace {
 
@@ -27,9 +24,10 @@ double largest_coordinate(vec3 const& p) {
 }
 
 /// More than rounding can move a distance between points whose coordinates are at most `largest` apart
-/// from the origin.
+/// from the origin: each point is rounded by up to a unit in the last place, and the differences, sums and
+/// root by a few units of the distance. 8 eps |x| is 8 to 16 units in the last place of x.
 double rounding_at(double largest) {
-    return 64 * epsilon * largest;
+    return 8 * epsilon * largest;
 }
 
 /// The farthest point of a box from p.
@@ -111,9 +109,8 @@ box3 octant(box3 const& box, unsigned which) {
 
 std::size_t size_field::cube_hash::operator()(cube_key const& key) const {
     std::uint64_t hash = 0;
-    for (double const value : {key.x, key.y, key.z}) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
+    for (std::int64_t const value : {key.x, key.y, key.z}) {
+        auto const bits = static_cast<std::uint64_t>(value);
         hash = (hash ^ bits ^ bits >> 32) * 0x9e3779b97f4a7c15;
     }
     return static_cast<std::size_t>(hash ^ hash >> 29);
@@ -129,11 +126,18 @@ void size_field::add(std::vector<size_source> const& sources) {
     sources_.insert(sources_.end(), sources.begin(), sources.end());
     everywhere_ = rules_.target;
     cube_ = 0;
+    double largest = 0;
     for (size_source const& source : sources_) {
         everywhere_ = std::min(everywhere_, source.size);
-        if (source.size < rules_.target && rules_.gradation > 0)
+        if (source.size < rules_.target && rules_.gradation > 0) {
             cube_ = std::max(cube_, reach_of(source));
+            largest = std::max(
+                {largest, largest_coordinate(source.centre), largest_coordinate(source.last_centre())});
+        }
     }
+    // Far from the origin rounding reaches farther than the sources do. Cubes as wide as that keep the cubes
+    // that a source is filed in to a few along each axis, and their numbers far below 2^53.
+    cube_ = std::max(cube_, rounding_at(largest));
     cubes_.clear();
     nodes_.clear();
     children_.clear();
@@ -172,12 +176,15 @@ void size_field::file(unsigned i, std::vector<std::vector<unsigned>>& reached) {
         double const rounding = rounding_at(
             std::max(largest_coordinate(part.low), largest_coordinate(part.high)) + reach + 2 * cube_);
         vec3 const widening{reach + rounding, reach + rounding, reach + rounding};
-        cube_key const low = key_of(part.low - widening), high = key_of(part.high + widening);
-        for (double x = low.x; x <= high.x; ++x)
-            for (double y = low.y; y <= high.y; ++y)
-                for (double z = low.z; z <= high.z; ++z) {
+        auto const low = key_of(part.low - widening), high = key_of(part.high + widening);
+        if (!low || !high)
+            return; // beyond the range in which sizes are exact
+        auto const middle_of = [&](std::int64_t k) { return cube_ * (static_cast<double>(k) + 0.5); };
+        for (std::int64_t x = low->x; x <= high->x; ++x)
+            for (std::int64_t y = low->y; y <= high->y; ++y)
+                for (std::int64_t z = low->z; z <= high->z; ++z) {
                     tick(poll_);
-                    vec3 const middle{cube_ * (x + 0.5), cube_ * (y + 0.5), cube_ * (z + 0.5)};
+                    vec3 const middle{middle_of(x), middle_of(y), middle_of(z)};
                     if (distance_to_segment(middle, a, b) > near + rounding)
                         continue;
                     auto const [found, is_new] = cubes_.try_emplace({x, y, z}, unsigned(reached.size()));
@@ -209,12 +216,11 @@ double size_field::at(vec3 const& p) const {
         return best;
     if (last_leaf_ != no_index && contains(last_box_, p))
         return least_at(nodes_[last_leaf_], p);
-    cube_key const key = key_of(p);
-    auto const cube = cubes_.find(key);
+    auto const key = key_of(p);
+    auto const cube = key ? cubes_.find(*key) : cubes_.end();
     if (cube == cubes_.end())
         return best;
-    box3 box{{cube_ * key.x, cube_ * key.y, cube_ * key.z},
-             {cube_ * (key.x + 1), cube_ * (key.y + 1), cube_ * (key.z + 1)}};
+    box3 box = cube_box(*key);
     unsigned index = cube->second;
     for (int depth = 0; nodes_[index].count > most_kept && depth < deepest &&
                         norm(box.extent()) > smallest_box * nodes_[index].least;

@@ -3,7 +3,9 @@
 #include <qarn2/host/meshkit/failure.hpp>
 #include <qarn2/host/meshkit/remesh/shapes.hpp>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -56,12 +58,14 @@ inline size_source covering(corner_points const& points, double size) {
 /// The edge length wanted at each point of space: the target, or the least that any source allows.
 ///
 /// The answer is exact: it is the least over every ball, as rounded arithmetic finds it ball by ball, for
-/// points and sources within 1e150 of the origin. Space is divided into cubes as wide as the farthest that
-/// a source reaches below the target, and each cube into an octree that grows as it is asked: each box keeps
-/// the sources that may give the least size somewhere in it, and is divided while they are many and it is
-/// not already small beside the sizes that they ask for. So an answer costs a few sources' worth of work
-/// wherever sizes change smoothly. A row of balls is filed only in the cubes along it, so the cost does not
-/// depend on how it is turned.
+/// points and sources within 1e150 of the origin. Beyond that distances may overflow and answers are not
+/// exact, though they still come. Space is divided into cubes as wide as the farthest that a source
+/// reaches below the target, or as rounding reaches at the sources' coordinates where that is more, and each
+/// cube into an octree that grows as it is asked: each box keeps the sources that may give the least size
+/// somewhere in it, and is divided while they are many and it is not already small beside the sizes that
+/// they ask for. So an answer costs a few sources' worth of work wherever sizes change smoothly, and a ball
+/// is filed in a few cubes along each axis however far from the origin it lies. A row of balls is filed only
+/// in the cubes along it, so the cost does not depend on how it is turned.
 class size_field {
 public:
     /// Ticks `poll`, if there is one, for each source that it files or weighs while it grows, so `add` and
@@ -118,7 +122,7 @@ private:
     };
 
     struct cube_key {
-        double x, y, z;
+        std::int64_t x, y, z;
         bool operator==(cube_key const& other) const { return x == other.x && y == other.y && z == other.z; }
     };
 
@@ -126,17 +130,31 @@ private:
         std::size_t operator()(cube_key const& key) const;
     };
 
-    /// The cube [k c, (k + 1) c) on each axis that holds p, without rounding deciding.
-    cube_key key_of(vec3 const& p) const {
+    /// The cube [k c, (k + 1) c) on each axis that holds p, without rounding deciding. None where k would be
+    /// beyond 2^62 in size: cubes are never narrower than rounding at the sources' coordinates, so no source
+    /// reaches so far.
+    std::optional<cube_key> key_of(vec3 const& p) const {
+        constexpr double largest_index = 0x1p62;
         auto const index = [&](double x) {
             double k = std::floor(x / cube_);
             if (x < k * cube_)
                 --k;
             else if (x >= (k + 1) * cube_)
                 ++k;
-            return k + 0.0; // -0 is 0, as the hash must see it
+            return k;
         };
-        return {index(p.x), index(p.y), index(p.z)};
+        double const k[] = {index(p.x), index(p.y), index(p.z)};
+        for (double const value : k)
+            if (!(std::abs(value) <= largest_index))
+                return std::nullopt;
+        return cube_key{static_cast<std::int64_t>(k[0]), static_cast<std::int64_t>(k[1]),
+                        static_cast<std::int64_t>(k[2])};
+    }
+
+    /// The cube's box, as `key_of` bounds it.
+    box3 cube_box(cube_key const& key) const {
+        auto const low = [&](std::int64_t k) { return cube_ * static_cast<double>(k); };
+        return {{low(key.x), low(key.y), low(key.z)}, {low(key.x + 1), low(key.y + 1), low(key.z + 1)}};
     }
 
     double size_from(size_source const& source, vec3 const& p) const;
