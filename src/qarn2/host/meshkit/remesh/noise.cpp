@@ -44,7 +44,10 @@ constexpr int most_remeasures = 3;
 
 /// A disc of the surface is widened up to this many times its scale until it holds this many samples.
 constexpr double most_widening = 4;
-constexpr std::size_t least_fitted = 24;
+
+/// A cluster is judged with the clusters within this many of its scales.
+constexpr double judged_reach = 2;
+constexpr std::size_t least_fitted = 48;
 
 /// The surface z = a + b x + c y + d x² + e x y + f y² nearest to points by least squares, gathered in the
 /// normal equations.
@@ -525,6 +528,12 @@ void surface_reading::measure_noise(std::vector<bool> const& sampled, std::vecto
     noise_gauge gauge(mesh_, normals, sampled, noise, poll);
     if (!gauge.run())
         return;
+    if (char const* which = std::getenv("QVERTEX")) {
+        unsigned const v = std::atoi(which);
+        std::fprintf(stderr, "vertex %u: gauge scale %g level %g sample %d sampled-fan", v, gauge.scales()[v], gauge.levels()[v], (int)gauge.samples()[v]);
+        for (unsigned const h : mesh_.leaving(v)) std::fprintf(stderr, " %d", (int)sampled[mesh_.triangle_of(h)]);
+        std::fprintf(stderr, "\n");
+    }
     scales_ = gauge.scales();
     levels_ = gauge.levels();
     spacings_ = gauge.spacings();
@@ -560,7 +569,7 @@ void surface_reading::form_clusters(poller& poll) {
         if (scales_[v] == 0 || cluster_of_[v] != no_index)
             continue;
         auto const cluster = static_cast<unsigned>(centres_.size());
-        flood(v, cluster_size * std::max(scales_[v], least_cluster * spacings_[v]), poll, [&](unsigned w) {
+        flood(v, cluster_radius(v), poll, [&](unsigned w) {
             bool const free = cluster_of_[w] == no_index && scales_[w] > 0;
             if (free)
                 cluster_of_[w] = cluster;
@@ -684,13 +693,26 @@ bool surface_reading::measure_at_scale(poller& poll) {
         std::sort(r.begin(), r.end()); std::sort(s.begin(), s.end());
         if (!r.empty()) std::fprintf(stderr, "remeasure: %zu clusters (%zu nan): level/spacing p1 %.3f p10 %.3f p50 %.3f p90 %.3f; spacing p50 %.4f; scale p50 %.4f\n", clusters, nan, r[r.size() / 100], r[r.size() / 10], r[r.size() / 2], r[9 * r.size() / 10], s[s.size() / 2], scales_[centres_[0]]);
     }
+    // A cluster is judged with those round it, so that no part of a noisy surface happens to read as exact
+    // and none of an exact one as noisy. Where there are too few samples to tell noise from shape, the
+    // shape is kept.
+    std::vector<double> judged(clusters), round;
+    for (unsigned c = 0; c < clusters; ++c) {
+        round.clear();
+        for_each_within_scale(c, judged_reach, marks, poll, [&](unsigned d) {
+            if (double const level = levels[d] / spacings[d]; !std::isnan(level))
+                round.push_back(level);
+        });
+        judged[c] = round.empty() ? std::nan("") : median(round);
+    }
     std::size_t changed = 0;
     for (unsigned v = 0; v < cluster_of_.size(); ++v) {
         unsigned const c = cluster_of_[v];
         if (c == no_index)
             continue;
-        // Too few samples to tell noise from shape: the shape is kept.
-        double const level = levels[c] / spacings[c], old = scales_[v];
+        double const level = judged[c], old = scales_[v];
+        if (char const* which = std::getenv("QVERTEX"); which && unsigned(std::atoi(which)) == v)
+            std::fprintf(stderr, "remeasure vertex %u: cluster %u level %g spacing %g old scale %g\n", v, c, levels[c], spacings[c], old);
         bool const noisy = level > smooth_level;
         levels_[v] = noisy ? levels[c] : 0;
         scales_[v] = noisy ? scale_for(level, spacings[c]) : 0;
@@ -704,6 +726,11 @@ bool surface_reading::measure_at_scale(poller& poll) {
     return changed > unsettled_share * static_cast<double>(cluster_of_.size());
 }
 
+/// How far a cluster reaches from its centre.
+double surface_reading::cluster_radius(unsigned centre) const {
+    return cluster_size * std::max(scales_[centre], least_cluster * spacings_[centre]);
+}
+
 vec3 surface_reading::vertex_normal(unsigned v) const {
     vec3 sum;
     if (at_vertex(v) == 0) {
@@ -713,7 +740,7 @@ vec3 surface_reading::vertex_normal(unsigned v) const {
     }
     // The normals of the clusters round it, each weighted by how near its centre is, so that they blend.
     unsigned const own = cluster_of_[v];
-    double const reach = 2 * cluster_size * scales_[centres_[own]];
+    double const reach = 2 * cluster_radius(centres_[own]);
     auto const add = [&](unsigned c) {
         double const weight = 1 - distance(mesh_.position(v), mesh_.position(centres_[c])) / reach;
         if (weight > 0)
@@ -963,6 +990,18 @@ std::vector<vec3> surface_reading::smoothed_normals(std::vector<vec3> const& nor
         }
     }
     std::vector<vec3> smoothed(triangles);
+    if (std::getenv("QDEBUG")) {
+        for (unsigned t = 0; t < triangles; ++t) {
+            vec3 sum; bool nl = near_line[t];
+            for (unsigned const h : mesh_.sides(t)) sum += vertex_normal(mesh_.from(h));
+            vec3 const c = centroid(mesh_.points(t));
+            if (scale_of(t) > 0 && !nl && dot(unit(sum), unit(c)) < 0.5) {
+                std::fprintf(stderr, "  odd smoothed normal at (%.4f %.4f %.4f): dot with radial %.3f; corner scales", c.x, c.y, c.z, dot(unit(sum), unit(c)));
+                for (unsigned const h : mesh_.sides(t)) std::fprintf(stderr, " %u:%.4f(cl %u)", mesh_.from(h), at_vertex(mesh_.from(h)), cluster_of_[mesh_.from(h)]);
+                std::fprintf(stderr, "\n");
+            }
+        }
+    }
     for (unsigned t = 0; t < triangles; ++t) {
         poll.tick();
         corner_points const points = mesh_.points(t);

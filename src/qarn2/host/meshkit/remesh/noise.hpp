@@ -79,6 +79,7 @@ private:
                                Visit const& visit) const;
     bool measure_at_scale(poller& poll);
     rose const& rose_of(unsigned cluster) const;
+    double cluster_radius(unsigned centre) const;
 
     /// Calls `take` with each vertex within a distance of v that the mesh joins to it through others, and
     /// goes on beyond those that it takes. It must take each at most once.

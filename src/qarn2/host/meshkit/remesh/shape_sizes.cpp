@@ -1,5 +1,7 @@
 #include <qarn2/host/meshkit/remesh/shape_sizes.hpp>
 
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace meshkit::detail::remesh {
@@ -7,6 +9,10 @@ namespace {
 
 /// Whatever the minimum size, no element turns through more than this, which makes 12 or more to a full turn.
 constexpr double largest_turn = 0.48;
+
+/// Where the surface carries noise, a section across a fold goes on for at least this many scales, over
+/// which the turn of its normal is clear of the noise.
+constexpr double section_scales = 3;
 
 /// A shape that needs more sources than this needs far too many elements.
 constexpr std::size_t most_sources = 8'000'000;
@@ -177,6 +183,13 @@ public:
         }
         samples_.for_each(
             [&](vec3 const& centre, double radius, double size) { demand(centre, radius, size); });
+        if (std::getenv("QDEBUG")) {
+            auto sorted = sources_;
+            std::sort(sorted.begin(), sorted.end(), [](auto const& a, auto const& b) { return a.size < b.size; });
+            for (std::size_t i = 0; i < std::min<std::size_t>(6, sorted.size()); ++i)
+                std::fprintf(stderr, "  source size %.4f radius %.4f count %u at (%.3f %.3f %.3f)\n", sorted[i].size, sorted[i].radius, sorted[i].count, sorted[i].centre.x, sorted[i].centre.y, sorted[i].centre.z);
+            std::fprintf(stderr, "  %zu sources, target %.4f\n", sources_.size(), rules_.target);
+        }
         return std::move(sources_);
     }
 
@@ -313,7 +326,8 @@ private:
     void size_fold(unsigned h) {
         if (samples_.take(mesh_.start(h), mesh_.end(h), [&] {
                 vec3 const middle = mesh_.midpoint(h);
-                return size_for(section(h, middle) + section(mesh_.twin(h), middle), scale_at_edge(h));
+                double const least = section_scales * scale_at_edge(h);
+                return size_for(section(h, middle, least) + section(mesh_.twin(h), middle, least), scale_at_edge(h));
             }))
             return;
         double const length = mesh_.length(h);
@@ -322,7 +336,12 @@ private:
         double const last = like_tip_[mesh_.to(h)] ? length - tip_zone : length;
         demand_along(mesh_.start(h), mesh_.end(h), [&](double along) {
             vec3 const p = between(mesh_.start(h), mesh_.end(h), std::clamp(along, first, last) / length);
-            return size_for(section(h, p) + section(mesh_.twin(h), p), scale_at_edge(h));
+            double const least = section_scales * scale_at_edge(h);
+            stretch const a = section(h, p, least), b = section(mesh_.twin(h), p, least);
+            double const s = size_for(a + b, scale_at_edge(h));
+            if (std::getenv("QDEBUG") && s < 0.03)
+                std::fprintf(stderr, "  fold size %.4f: sections %.4f/%.3f and %.4f/%.3f, scale %.4f at (%.3f %.3f %.3f)\n", s, a.length, a.turn, b.length, b.turn, scale_at_edge(h), p.x, p.y, p.z);
+            return s;
         });
     }
 
@@ -332,7 +351,7 @@ private:
     }
 
     /// Follows the cut of the surface with the plane square to a fold at `origin`, to the fold's left.
-    stretch section(unsigned h, vec3 const& origin) const {
+    stretch section(unsigned h, vec3 const& origin, double least_length) const {
         vec3 const axis = mesh_.end(h) - mesh_.start(h), first_normal = unit(smooth_normal(h));
         auto const height = [&](vec3 const& p) { return dot(p - origin, axis); };
         double const enough = std::cos(largest_turn / 2);
@@ -349,8 +368,9 @@ private:
             length += distance(at, crossing);
             at = crossing;
             normal = unit(smooth_normal(exit));
-            if (mesh_.on_line(exit) || (surface_.is_smooth_fold(exit) &&
-                                        (length > rules_.target || dot(normal, first_normal) < enough)))
+            if (mesh_.on_line(exit) ||
+                (surface_.is_smooth_fold(exit) &&
+                 (length > rules_.target || (length >= least_length && dot(normal, first_normal) < enough))))
                 break;
             h = mesh_.twin(exit);
         }
