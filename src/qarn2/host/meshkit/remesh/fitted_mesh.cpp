@@ -14,7 +14,7 @@ constexpr double least_alignment = 0.707;
 constexpr double least_side_alignment = 0.4;
 
 /// However noisy the surface, no triangle tilts against it by more than 80 degrees.
-constexpr double least_noisy_alignment = 0.17;
+constexpr double least_noisy_alignment = 0.02;
 
 /// The cosine of 20 degrees, a tilt that needs no closer look.
 constexpr double close_alignment = 0.94;
@@ -84,7 +84,7 @@ std::pair<double, double> fitted_mesh::arcs_of(unsigned h) const {
 
 std::optional<fitted_mesh::place> fitted_mesh::place_near(unsigned v, vec3 const& p) const {
     if (role_of(v) == role::free) {
-        surface_point const found = surface_->place(p, host_at(*mesh_.leaving(v)));
+        surface_point const found = surface_->project(p, host_at(*mesh_.leaving(v)));
         return found.at_line ? std::nullopt : std::optional(place{found.position});
     }
     if (role_of(v) == role::on_line)
@@ -103,6 +103,9 @@ std::optional<fitted_mesh::place> fitted_mesh::place_near(unsigned v, vec3 const
     return std::nullopt;
 }
 
+static long faced_backwards = 0, tilted = 0, faced_ok = 0;
+void report_faces() { std::fprintf(stderr, "faces_like: ok %ld, backwards %ld, tilted %ld\n", faced_ok, faced_backwards, tilted); faced_ok = faced_backwards = tilted = 0; }
+
 bool fitted_mesh::faces_like(corner_points const& points, unsigned host, double alignment) const {
     vec3 const normal = area_normal(points);
     double const longest = longest_side(points);
@@ -114,8 +117,10 @@ bool fitted_mesh::faces_like(corner_points const& points, unsigned host, double 
         alignment = std::max(least_noisy_alignment,
                              (alignment - std::sqrt(1 - alignment * alignment) * slope) / secant);
     }
-    return upright > surface_->noise * longest &&
+    bool const r = upright > surface_->noise * longest &&
            upright * upright > alignment * alignment * squared_norm(normal);
+    if (!(upright > surface_->noise * longest)) ++faced_backwards; else if (!r) ++tilted; else ++faced_ok;
+    return r;
 }
 
 unsigned fitted_mesh::fitting_host(corner_points const& points, unsigned host, double size) const {
@@ -224,7 +229,7 @@ unsigned fitted_mesh::split_in_middle(unsigned h) {
             vertices_[v] = {role::on_line, no_index, arc, size(v)};
         return v;
     }
-    surface_point const middle = surface_->place(mesh_.midpoint(h), host_at(h));
+    surface_point const middle = surface_->project(mesh_.midpoint(h), host_at(h));
     return middle.at_line ? no_index : split_edge(h, middle.position);
 }
 
@@ -256,6 +261,12 @@ unsigned fitted_mesh::split_triangle(unsigned t, vec3 const& p) {
     return adopt_and_refit(mesh_.split_triangle(t, p), role::free);
 }
 
+static long refused_by_length = 0, refused_by_fit = 0, refused_by_topology = 0, collapsed = 0;
+void report_collapses() {
+    std::fprintf(stderr, "collapses: %ld made, refused %ld by length, %ld by fit, %ld by topology\n", collapsed, refused_by_length, refused_by_fit, refused_by_topology);
+    refused_by_length = refused_by_fit = refused_by_topology = collapsed = 0;
+}
+
 bool fitted_mesh::collapse(unsigned h, unsigned removed, double longest) {
     tick();
     if (role_of(removed) != (mesh_.on_line(h) ? role::on_line : role::free))
@@ -265,8 +276,10 @@ bool fitted_mesh::collapse(unsigned h, unsigned removed, double longest) {
     for (unsigned const edge : mesh_.edges_at(removed)) {
         unsigned const v = mesh_.other_end(edge, removed);
         double const limit = longest * (size(v) + size(kept)) / 2;
-        if (distance(target, mesh_.position(v)) > limit && mesh_.length(edge) <= limit)
+        if (distance(target, mesh_.position(v)) > limit && mesh_.length(edge) <= limit) {
+            ++refused_by_length;
             return false;
+        }
     }
     // The triangles that change are tested with their corners in their own order, so that the hosts found
     // are those that `find_host` would find afterwards.
@@ -279,12 +292,17 @@ bool fitted_mesh::collapse(unsigned h, unsigned removed, double longest) {
         corner_points points = mesh_.points(t);
         points[edge % 3] = target;
         edited_host const found = host_after_edit(points, mesh_.host(t), edge_size(mesh_.next(edge)));
-        if (found.host == no_index)
+        if (found.host == no_index) {
+            ++refused_by_fit;
             return false;
+        }
         new_hosts_.emplace_back(t, found);
     }
-    if (!mesh_.can_collapse(h))
+    if (!mesh_.can_collapse(h)) {
+        ++refused_by_topology;
         return false;
+    }
+    ++collapsed;
     mesh_.collapse(h, removed);
     for (unsigned const edge : mesh_.leaving(kept)) {
         unsigned const t = mesh_.triangle_of(edge);

@@ -104,8 +104,8 @@ private:
         double const leg = std::clamp((size + base) / 2, 0.7 * base, 1.4 * base);
         double const height = std::sqrt(leg * leg - base * base / 4);
         vec3 const middle = mesh_.midpoint(h);
-        surface_point const rough = fitted_.surface().place(middle + height * inward, fitted_.host_at(h));
-        return fitted_.surface().place(middle + height * unit(rough.position - middle), rough.triangle);
+        surface_point const rough = fitted_.surface().project(middle + height * inward, fitted_.host_at(h));
+        return fitted_.surface().project(middle + height * unit(rough.position - middle), rough.triangle);
     }
 
     /// The triangle under p, found by walking straight from the middle of a half-edge, or `no_index` if a

@@ -246,8 +246,20 @@ public:
     /// For each vertex, a distance: the level of the noise there.
     std::vector<double> const& levels() const { return levels_; }
 
-    /// For each vertex, the mean length of its edges.
-    std::vector<double> const& spacings() const { return spacing_; }
+    /// For each vertex, the spacing of the nodes round it: the median of the mean lengths of the edges at
+    /// it and its neighbours, which noise that takes a node far off the surface does not lengthen.
+    std::vector<double> spacings() const {
+        std::vector<double> result(vertices_), values;
+        for (unsigned v = 0; v < vertices_; ++v) {
+            if (!mesh_.has_vertex(v))
+                continue;
+            values = {spacing_[v]};
+            for (unsigned const h : mesh_.edges_at(v))
+                values.push_back(spacing_[mesh_.other_end(h, v)]);
+            result[v] = median(values);
+        }
+        return result;
+    }
 
     /// For each vertex, whether it is a sample of the noise: neither on a border, nor beside a facet with
     /// others in its plane or a sharp fold.
@@ -297,11 +309,11 @@ private:
                 continue;
             double sum = 0, count = 0;
             for (unsigned const h : mesh_.leaving(v))
-                if (is_sample(mesh_.to(h))) {
-                    sum += height_[mesh_.to(h)];
+                if (unsigned const u = mesh_.to(h); !std::isnan(height_[u]) && is_sample(u)) {
+                    sum += height_[u];
                     ++count;
                 }
-            if (!std::isnan(sum) && count >= 3)
+            if (count >= 3)
                 roughness_[v] = std::abs(height_[v] - sum / count);
         }
     }
@@ -427,6 +439,12 @@ private:
             poll_.tick();
             if (mesh_.has_vertex(v))
                 local[v] = median_round(roughness_, v);
+        }
+        if (char const* which = std::getenv("QVERTEX")) {
+            unsigned const w = std::atoi(which);
+            std::fprintf(stderr, "gauge %u: height %g roughness %g local %g spacing %g; round:", w, height_[w], roughness_[w], local[w], spacing_[w]);
+            for (unsigned const h : mesh_.leaving(w)) std::fprintf(stderr, " [r %g l %g h %g]", roughness_[mesh_.to(h)], local[mesh_.to(h)], height_[mesh_.to(h)]);
+            std::fprintf(stderr, "\n");
         }
         scales_.assign(vertices_, std::nan(""));
         levels_.assign(vertices_, 0);
@@ -612,6 +630,14 @@ void surface_reading::form_clusters(poller& poll) {
         for_each_within_scale(c, 1, marks, poll, [&](unsigned d) { sum += areas[d]; });
         cluster_normals_[c] = unit(sum);
     }
+    if (std::getenv("QSPHERE")) {
+        std::vector<double> errors; int count = 0;
+        for (unsigned c = 0; c < clusters; ++c) { errors.push_back(angle_between(cluster_normals_[c], mesh.position(centres_[c])) / degree); }
+        std::vector<unsigned> marks2(clusters + 1, 0);
+        for (unsigned c = 0; c < clusters && count < 5; ++c) if (errors[c] > 30) { ++count; int k = 0; for_each_within_scale(c, 1, marks2, poll, [&](unsigned) { ++k; }); std::fprintf(stderr, "  bad cluster %u: error %.1f, %d clusters in its disc, members?\n", c, errors[c], k); }
+        std::sort(errors.begin(), errors.end());
+        std::fprintf(stderr, "cluster normal errors: p50 %.1f p90 %.1f p99 %.1f max %.1f of %zu\n", errors[errors.size() / 2], errors[9 * errors.size() / 10], errors[99 * errors.size() / 100], errors.back(), errors.size());
+    }
     roses_.assign(clusters, {});
 }
 
@@ -626,12 +652,14 @@ void surface_reading::for_each_within_scale(unsigned cluster, double scales, std
     unsigned const stamp = ++marks.back();
     std::vector<unsigned> found{cluster};
     marks[cluster] = stamp;
+    // The clusters next to it always count, since noise may take its centre so far off the surface that
+    // none lies within the scale.
     for (std::size_t i = 0; i < found.size() && found.size() < most_clusters; ++i) {
         poll.tick();
         for (unsigned k = first_neighbour_[found[i]]; k < first_neighbour_[found[i] + 1]; ++k)
             if (unsigned const d = neighbours_[k]; marks[d] != stamp) {
                 marks[d] = stamp;
-                if (squared_norm(mesh_.position(centres_[d]) - centre) <= squared_reach)
+                if (i == 0 || squared_norm(mesh_.position(centres_[d]) - centre) <= squared_reach)
                     found.push_back(d);
             }
     }
@@ -765,11 +793,11 @@ surface_reading::rose const& surface_reading::rose_of(unsigned cluster) const {
     if (readings.made)
         return readings;
     double const near = near_reading * scales_[centres_[cluster]];
-    std::tie(readings.first, readings.second) = tangents(cluster_normals_[cluster]);
-    // The reading in each direction is that of the cluster whose centre, seen along the normal, lies
-    // nearest to the point that far in that direction, among those that the clusters join to this one.
+    double const blend = 2 * cluster_radius(centres_[cluster]);
+    vec3 const& up = cluster_normals_[cluster];
+    std::tie(readings.first, readings.second) = tangents(up);
     vec3 const origin = mesh_.position(centres_[cluster]);
-    double const reach = 2 * near + cluster_size * scales_[centres_[cluster]];
+    double const reach = 2 * near + blend;
     std::vector<unsigned>& found = rose_search_;
     found = {cluster};
     rose_marks_.resize(centres_.size(), no_index);
@@ -781,36 +809,58 @@ surface_reading::rose const& surface_reading::rose_of(unsigned cluster) const {
                 if (squared_norm(mesh_.position(centres_[d]) - origin) <= reach * reach)
                     found.push_back(d);
             }
-    // Each cluster is judged for the directions next to its own, which hold the nearest ones.
+
+    // Each reading blends the normals of the clusters whose centres, seen along the normal, lie near its
+    // point, the nearer the more, so that it is read where it is meant to be. A cluster counts for the
+    // directions next to its own. Where the surface curves away by an angle a at the near point, the far
+    // one, twice as far along the surface, lies 2 cos(a) times as far out.
     constexpr int n = rose::directions;
-    double nearest[n][2], reached[n];
-    unsigned chosen[n][2];
-    for (int i = 0; i < n; ++i) {
-        nearest[i][0] = nearest[i][1] = infinity;
-        chosen[i][0] = chosen[i][1] = cluster;
-        reached[i] = 0;
-    }
-    for (unsigned const d : found) {
-        vec3 const offset = mesh_.position(centres_[d]) - origin;
-        double const x = dot(offset, readings.first), y = dot(offset, readings.second);
-        int const own = static_cast<int>(std::lround(std::atan2(y, x) / (2 * pi) * n) + n) % n;
-        for (int i : {(own + n - 1) % n, own, (own + 1) % n}) {
-            double const c = rose_cosines[i], s = rose_cosines[(i + 3 * n / 4) % n];
-            double const along = c * x + s * y, aside = c * y - s * x;
-            reached[i] = std::max(reached[i], along);
-            for (int k = 0; k < 2; ++k)
-                if (double const miss = (along - (k + 1) * near) * (along - (k + 1) * near) + aside * aside;
-                    miss < nearest[i][k]) {
-                    nearest[i][k] = miss;
-                    chosen[i][k] = d;
-                }
+    auto const read = [&](double const (&distances)[n], vec3 (&readings_out)[n], double (&reached)[n]) {
+        vec3 blended[n];
+        double nearest[n];
+        unsigned chosen[n];
+        for (int i = 0; i < n; ++i) {
+            nearest[i] = infinity;
+            chosen[i] = cluster;
+            reached[i] = 0;
         }
-    }
+        for (unsigned const d : found) {
+            vec3 const offset = mesh_.position(centres_[d]) - origin;
+            double const x = dot(offset, readings.first), y = dot(offset, readings.second);
+            int const own = static_cast<int>(std::lround(std::atan2(y, x) / (2 * pi) * n) + n) % n;
+            for (int i : {(own + n - 1) % n, own, (own + 1) % n}) {
+                double const c = rose_cosines[i], s = rose_cosines[(i + 3 * n / 4) % n];
+                double const along = c * x + s * y, aside = c * y - s * x;
+                reached[i] = std::max(reached[i], along);
+                double const miss = std::hypot(along - distances[i], aside);
+                if (miss < nearest[i]) {
+                    nearest[i] = miss;
+                    chosen[i] = d;
+                }
+                if (miss < blend)
+                    blended[i] += (1 - miss / blend) * cluster_normals_[d];
+                static int dbg = 0;
+                if (std::getenv("QROSE") && i == 0 && miss < blend && dbg < 60) { ++dbg; std::fprintf(stderr, "  rose %u target %.3f: cluster along %.3f aside %.3f normal angle %.1f weight %.2f\n", cluster, distances[0], along, aside, angle_between(cluster_normals_[d], up) / degree, 1 - miss / blend); }
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            readings_out[i] = norm(blended[i]) > 0 ? unit(blended[i]) : cluster_normals_[chosen[i]];
+        static int dbg2 = 0;
+        for (int i = 0; i < n; ++i)
+            if (std::getenv("QROSE") && dbg2 < 6 && distances[i] < 0.45 && angle_between(readings_out[i], up) > 30 * degree) {
+                ++dbg2;
+                vec3 const o = mesh_.position(centres_[cluster]);
+                std::fprintf(stderr, "  biased rose %u dir %d target %.3f read at %.1f (blended norm %.3f) found %zu; origin radius %.3f, up vs radial %.1f\n", cluster, i, distances[i], angle_between(readings_out[i], up) / degree, norm(blended[i]), found.size(), norm(o), angle_between(up, o) / degree);
+            }
+    };
+    double distances[n], reached[n], unused[n];
+    std::fill(std::begin(distances), std::end(distances), near);
+    read(distances, readings.near, reached);
     for (int i = 0; i < n; ++i) {
-        readings.near[i] = cluster_normals_[chosen[i][0]];
-        readings.far[i] = cluster_normals_[chosen[i][1]];
+        distances[i] = 2 * near * std::max(0.0, dot(readings.near[i], up));
         readings.whole = readings.whole && reached[i] >= near;
     }
+    read(distances, readings.far, unused);
     readings.made = true;
     return readings;
 }

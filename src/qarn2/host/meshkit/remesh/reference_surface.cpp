@@ -1,5 +1,7 @@
 #include <qarn2/host/meshkit/remesh/reference_surface.hpp>
 
+#include <optional>
+
 namespace meshkit::detail::remesh {
 namespace {
 
@@ -62,23 +64,16 @@ foot foot_beyond(reference_surface const& surface, foot const& here, vec3 const&
     return best;
 }
 
-} // namespace
 
-vec3 feature_line::point_at(double arc) const {
-    std::size_t const i = std::upper_bound(arcs.begin() + 1, arcs.end() - 1, arc) - arcs.begin();
-    return between(points[i - 1], points[i], (arc - arcs[i - 1]) / (arcs[i] - arcs[i - 1]));
-}
-
-surface_point reference_surface::place(vec3 const& p, unsigned start) const {
-    if (noise_height(start) == 0)
-        return project(p, start);
-    // The walk goes on across the side beyond which the line meets the plane of the triangle it is in, as
-    // far as a line of a smooth surface would go.
+/// The point on the line through p along the smooth normal, found by walking across the side beyond which
+/// the line meets the plane of the triangle it is in, as far as a line of a smooth surface would go.
+std::optional<surface_point> along_normal(reference_surface const& surface, vec3 const& p, unsigned start) {
+    half_edge_mesh const& mesh = surface.mesh;
     constexpr int longest_walk = 64;
-    vec3 const& along = smoothed_normal(start);
+    vec3 const& along = surface.smoothed_normal(start);
     unsigned t = start;
     for (int step = 0; step < longest_walk; ++step) {
-        vec3 const& normal = normals[t];
+        vec3 const& normal = surface.normals[t];
         double const slope = dot(along, normal);
         if (!(std::abs(slope) > 1e-3))
             break;
@@ -92,15 +87,25 @@ surface_point reference_surface::place(vec3 const& p, unsigned start) const {
                 exit = h;
             }
         if (exit == no_index)
-            return {q, t, false};
+            return surface_point{q, t, false};
         if (mesh.twin(exit) == no_index || mesh.on_line(exit))
             break;
         t = mesh.triangle_of(mesh.twin(exit));
     }
-    return project(p, start);
+    return std::nullopt;
+}
+
+} // namespace
+
+vec3 feature_line::point_at(double arc) const {
+    std::size_t const i = std::upper_bound(arcs.begin() + 1, arcs.end() - 1, arc) - arcs.begin();
+    return between(points[i - 1], points[i], (arc - arcs[i - 1]) / (arcs[i] - arcs[i - 1]));
 }
 
 surface_point reference_surface::project(vec3 const& p, unsigned start) const {
+    if (noise_height(start) > 0)
+        if (auto const found = along_normal(*this, p, start))
+            return *found;
     if (flat[start])
         return {p, start, false};
     foot here = foot_on(*this, start, p);

@@ -82,14 +82,12 @@ struct reference_surface {
         return fold_angle(h) > limit.angle;
     }
 
-    /// The point nearest to p that is found by walking downhill from a triangle without crossing a feature
-    /// line. Unlike the nearest point of all, it never lies on the other side of a thin wall.
+    /// Where a point near p belongs on the surface, found by walking from a triangle without crossing a
+    /// feature line: the nearest point that walking downhill finds, which unlike the nearest point of all
+    /// never lies on the other side of a thin wall. Noise moves the surface along its normal, and on a rough
+    /// surface a downhill walk stops short; so on a noisy part it is where the line through p along the
+    /// smooth normal meets the surface, and the nearest point only where that walk finds none.
     surface_point project(vec3 const& p, unsigned start) const;
-
-    /// Where a node near p belongs on the surface. Noise moves the surface along its normal, so on a noisy
-    /// part that is where the line through p along the smooth normal meets the surface, as found by walking
-    /// from a triangle; elsewhere, and where the walk finds none, the point that `project` finds.
-    surface_point place(vec3 const& p, unsigned start) const;
 };
 
 } // namespace meshkit::detail::remesh
