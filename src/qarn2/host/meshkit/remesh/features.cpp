@@ -16,8 +16,35 @@ constexpr double folded_flat = pi - 1e-9;
 /// A reading of the surface round a point is taken from at most this many triangles.
 constexpr std::size_t most_read = 256;
 
-bool is_beside_sliver(half_edge_mesh const& mesh, unsigned h) {
-    return is_sliver(mesh.points(mesh.triangle_of(h))) || is_sliver(mesh.points(mesh.triangle_of(mesh.twin(h))));
+/// The slivers whose normals mislead: those of which the triangles that agree with them, connected and
+/// within the polygon bend, cover less area than any one of the triangles round them that disagree, as where
+/// marching cubes cut a corner. A sliver in a flat strip, or on a cylinder between others like it, is cut
+/// where the surface runs, and tells its normal right.
+std::vector<bool> misleading_slivers(half_edge_mesh const& mesh, std::vector<vec3> const& normals, poller& poll) {
+    constexpr std::size_t most_agreeing = 32;
+    double const agreeing = std::cos(polygon_bend);
+    std::vector<bool> misleading(mesh.triangle_slots());
+    std::vector<unsigned> group;
+    for (unsigned t = 0; t < mesh.triangle_slots(); ++t) {
+        poll.tick();
+        if (!is_sliver(mesh.points(t)))
+            continue;
+        group = {t};
+        double area = 0, largest_disagreeing = 0;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            area += norm(area_normal(mesh.points(group[i])));
+            for (unsigned const h : mesh.sides(group[i]))
+                if (unsigned const g = mesh.twin(h); g != no_index) {
+                    unsigned const u = mesh.triangle_of(g);
+                    if (!(dot(normals[u], normals[t]) > agreeing))
+                        largest_disagreeing = std::max(largest_disagreeing, norm(area_normal(mesh.points(u))));
+                    else if (group.size() < most_agreeing && std::find(group.begin(), group.end(), u) == group.end())
+                        group.push_back(u);
+                }
+        }
+        misleading[t] = area < largest_disagreeing;
+    }
+    return misleading;
 }
 
 /// The fold at an edge beside a sliver, whose own normal is no reading of the surface: that between the
@@ -46,8 +73,8 @@ void mark_sharp_edges(reference_surface& surface, clean_input const& input, doub
     std::vector<unsigned> read_through_noise;
     triangle_gatherer near(mesh);
     auto const is_sharp = [&](unsigned h) {
-        return surface.folds_beyond(h, sharp) &&
-               (!is_beside_sliver(mesh, h) || fold_beside_sliver(surface, near, h) > sharp_angle);
+        bool const misleads = surface.misleading[mesh.triangle_of(h)] || surface.misleading[mesh.triangle_of(mesh.twin(h))];
+        return surface.folds_beyond(h, sharp) && (!misleads || fold_beside_sliver(surface, near, h) > sharp_angle);
     };
     for (unsigned const h : mesh.edges()) {
         poll.tick();
@@ -198,22 +225,28 @@ reference_surface find_features(clean_input const& input, feature_rules const& r
         surface.normals.push_back(unit(area_normal(mesh.points(t))));
     }
 
+    surface.misleading = misleading_slivers(mesh, surface.normals, poll);
     surface_reading const reading(mesh, surface.normals, surface.noise, rules.element_size, poll);
     surface.reading_scales = reading.scales();
     surface.noise_heights = reading.noise_heights();
     mark_sharp_edges(surface, input, rules.sharp_angle, reading, poll);
     surface.patches = parts_between_lines(mesh, poll);
     surface.facets = flat_facets(surface, poll);
-    surface.smoothed_normals = reading.smoothed_normals(surface.normals, poll);
+    surface.smoothed_normals = reading.smoothed_normals(surface.normals, surface.misleading, poll);
+    auto const corners = [&] { return std::count(surface.corner.begin(), surface.corner.end(), true); };
     mark_tips(surface, reading, poll);
+    if (std::getenv("QDEBUG")) std::fprintf(stderr, "corners after tips %ld, line edges %zu\n", corners(), count_line_edges(mesh));
     std::size_t const sharp_edges = count_line_edges(mesh);
     mark_creases(surface, rules, poll);
+    if (std::getenv("QDEBUG")) std::fprintf(stderr, "corners after creases %ld, line edges %zu\n", corners(), count_line_edges(mesh));
     surface.flat = flat_triangles(surface, poll);
     mark_fixed_nodes(surface, input);
+    if (std::getenv("QDEBUG")) std::fprintf(stderr, "corners after fixed %ld\n", corners());
     find_feature_lines(surface, rules, reading, poll);
+    if (std::getenv("QDEBUG")) std::fprintf(stderr, "corners after lines %ld\n", corners());
     // Normals near a feature line are read on their own side of it, so new lines call for them anew.
     if (count_line_edges(mesh) != sharp_edges)
-        surface.smoothed_normals = reading.smoothed_normals(surface.normals, poll);
+        surface.smoothed_normals = reading.smoothed_normals(surface.normals, surface.misleading, poll);
     return surface;
 }
 

@@ -45,6 +45,10 @@ constexpr int most_remeasures = 3;
 /// A disc of the surface is widened up to this many times its scale until it holds this many samples.
 constexpr double most_widening = 4;
 
+/// Where the nodes of a disc lie typically this close to the smooth surface through their neighbours, in
+/// spacings, the surface is exact; noise takes them about a fifth of its level away.
+constexpr double exact_level = 4e-3;
+
 /// A cluster is judged with the clusters within this many of its scales.
 constexpr double judged_reach = 2;
 constexpr std::size_t least_fitted = 48;
@@ -197,12 +201,23 @@ constexpr double noise_reach = 4;
 constexpr std::size_t most_clusters = 256;
 constexpr std::size_t most_triangles = 256;
 
-bool has_neighbour_in_plane(half_edge_mesh const& mesh, vec3 const& normal, unsigned t, double noise) {
-    for (unsigned const h : mesh.sides(t)) {
+/// Whether a triangle lies in a flat piece of at least three triangles, which makes its nodes exact. Two
+/// triangles in a plane are no sign of that: marching tetrahedra cut each one into a flat pair.
+bool is_in_flat_piece(half_edge_mesh const& mesh, std::vector<vec3> const& normals, unsigned t, double noise) {
+    auto const joins_plane_of = [&](unsigned s, unsigned h) {
         unsigned const g = mesh.twin(h);
-        if (g != no_index && std::abs(dot(mesh.position(mesh.apex(g)) - mesh.start(3 * t), normal)) <= noise)
-            return true;
-    }
+        return g != no_index && std::abs(dot(mesh.position(mesh.apex(g)) - mesh.start(3 * s), normals[s])) <= noise;
+    };
+    unsigned found = 0;
+    for (unsigned const h : mesh.sides(t))
+        if (joins_plane_of(t, h)) {
+            unsigned const u = mesh.triangle_of(mesh.twin(h));
+            if (++found >= 2)
+                return true;
+            for (unsigned const g : mesh.sides(u))
+                if (mesh.twin(g) != h && joins_plane_of(u, g))
+                    return true;
+        }
     return false;
 }
 
@@ -245,6 +260,13 @@ public:
 
     /// For each vertex, a distance: the level of the noise there.
     std::vector<double> const& levels() const { return levels_; }
+
+    /// For each rough vertex, how far in spacings it lies from the smooth surface through its neighbours on
+    /// its smoothest side; NaN for the others.
+    std::vector<double> const& exactness() const { return exactness_; }
+
+    /// For each vertex, whether its level was measured, or only taken from those nearby.
+    std::vector<bool> const& measured() const { return measured_; }
 
     /// For each vertex, the spacing of the nodes round it: the median of the mean lengths of the edges at
     /// it and its neighbours, which noise that takes a node far off the surface does not lengthen.
@@ -344,10 +366,14 @@ private:
 
     /// Rough nodes are samples of noise only where the surface folds round them as noise folds it: by
     /// angles that spread evenly and never repeat. A modeller's fine detail folds by a few angles, in flat
-    /// pieces between sharp folds, and a regular pattern repeats its angles exactly.
+    /// pieces between sharp folds, a single sharp fold stands out of the others, and a regular pattern
+    /// repeats its angles exactly.
     void set_detail_apart() {
+        exactness_.assign(vertices_, std::nan(""));
         std::vector<unsigned> marks(vertices_, no_index), near;
         std::vector<double> folds;
+        std::size_t heights = 0, rough = 0, candidates = 0, detail = 0, exact = 0;
+        for (unsigned v = 0; v < vertices_; ++v) { heights += !std::isnan(height_[v]); rough += !std::isnan(roughness_[v]); candidates += !std::isnan(roughness_[v]) && roughness_[v] > smooth_variation * spacing_[v]; }
         for (unsigned v = 0; v < vertices_; ++v) {
             poll_.tick();
             if (std::isnan(roughness_[v]) || !(roughness_[v] > smooth_variation * spacing_[v]))
@@ -360,15 +386,18 @@ private:
                     if (unsigned const g = mesh_.twin(h);
                         g != no_index && h < g && marks[mesh_.to(h)] == v)
                         folds.push_back(angle_between(normals_[mesh_.triangle_of(h)], normals_[mesh_.triangle_of(g)]));
-            if ((folds.size() >= least_folds && is_detail(folds)) || is_exact(v, near))
+            bool const d = folds.size() >= least_folds && is_detail(folds), e = is_exact(v, near) && !d;
+            detail += d; exact += e;
+            if (d || e)
                 roughness_[v] = std::nan("");
         }
+        if (std::getenv("QDEBUG")) std::fprintf(stderr, "gauge: %u vertices, %zu heights, %zu roughness, %zu rough, %zu detail, %zu exact\n", vertices_, heights, rough, candidates, detail, exact);
     }
 
     /// Whether the smooth surface through the nodes on one side of a node, within two rings, passes through
     /// it to rounding: so the node is exact, and only a fold across the rings, as where a tessellation cuts
     /// across a sharp edge, makes it rough. Noise takes every node off every such surface.
-    bool is_exact(unsigned v, std::vector<unsigned> const& near) const {
+    bool is_exact(unsigned v, std::vector<unsigned> const& near) {
         vec3 normal;
         for (unsigned const h : mesh_.leaving(v))
             normal += area_normal(mesh_.points_from(h));
@@ -385,9 +414,11 @@ private:
                 if (side_cosines[side] * x + side_cosines[(side + 3 * exact_sides / 4) % exact_sides] * y >= 0)
                     sides[side].add(x, y, z);
         }
-        return std::any_of(std::begin(sides), std::end(sides), [](least_squares_quadric const& side) {
-            return std::abs(side.height_at_origin()) < exact_height;
-        });
+        double least = infinity;
+        for (least_squares_quadric const& side : sides)
+            least = std::min(least, std::abs(side.height_at_origin()));
+        exactness_[v] = least;
+        return least < exact_height;
     }
 
     void gather_two_rings(unsigned v, std::vector<unsigned>& marks, std::vector<unsigned>& near) const {
@@ -407,8 +438,9 @@ private:
 
     static bool is_detail(std::vector<double>& folds) {
         std::sort(folds.begin(), folds.end());
-        double const low = folds[folds.size() / 4], high = folds[3 * folds.size() / 4];
-        if (high > detail_spread * low)
+        double const low = folds[folds.size() / 4], middle = folds[folds.size() / 2],
+                     high = folds[3 * folds.size() / 4];
+        if (high > detail_spread * low || folds.back() > detail_spread * middle)
             return true;
         std::size_t repeated = 0, counted = 0;
         for (std::size_t i = 0; i < folds.size(); ++i) {
@@ -448,6 +480,7 @@ private:
         }
         scales_.assign(vertices_, std::nan(""));
         levels_.assign(vertices_, 0);
+        measured_.assign(vertices_, false);
         bool noisy = false;
         for (unsigned v = 0; v < vertices_; ++v) {
             poll_.tick();
@@ -456,6 +489,7 @@ private:
             double const level = median_round(local, v) / spacing_[v];
             if (std::isnan(level))
                 continue;
+            measured_[v] = true;
             scales_[v] = 0;
             if (!(level > smooth_variation))
                 continue;
@@ -495,15 +529,16 @@ private:
     /// The sides of a node in which the surface is fitted, and the height, in spacings, below which it
     /// passes through the node.
     static constexpr int exact_sides = 8;
-    static constexpr double exact_height = 1e-4;
+    static constexpr double exact_height = 2e-3;
     static constexpr std::array<double, exact_sides> side_cosines = {1, 0.7071067811865476, 0, -0.7071067811865476,
                                                                     -1, -0.7071067811865476, 0, 0.7071067811865476};
 
     /// Folds are judged in the two rings round a node, when there are at least this many.
     static constexpr std::size_t least_folds = 8;
 
-    /// Where the widest quarter of the folds round a node is this many times the narrowest, the node lies
-    /// beside the sharp folds of flat or smooth pieces. Noise spreads them about three times as wide.
+    /// Where the widest quarter of the folds round a node is this many times the narrowest, or the widest
+    /// fold this many times the median, the node lies beside the sharp folds of flat or smooth pieces. Noise
+    /// spreads the quarters about three times as wide, and the widest about three times the median.
     static constexpr double detail_spread = 10;
 
     /// Folds are the same where they differ by this fraction, and only folds of more than a hundredth of a
@@ -518,6 +553,8 @@ private:
     poller& poll_;
     unsigned vertices_;
     std::vector<double> height_, spacing_, roughness_, scales_, levels_;
+    std::vector<bool> measured_;
+    std::vector<double> exactness_;
 };
 
 } // namespace
@@ -529,15 +566,21 @@ surface_reading::surface_reading(half_edge_mesh const& mesh, std::vector<vec3> c
     for (unsigned t = 0; t < mesh.triangle_slots(); ++t) {
         poll.tick();
         sampled[t] =
-            longest_side(mesh.points(t)) < fine && !has_neighbour_in_plane(mesh, normals[t], t, noise);
+            longest_side(mesh.points(t)) < fine && !is_in_flat_piece(mesh, normals, t, noise);
     }
     measure_noise(sampled, normals, noise, poll);
     // Round a node the noise is first measured as it tilts the triangles there, which overstates a strong
     // noise; so it is measured again at the scale found, until that holds.
     for (int round = 0; any(); ++round) {
         form_clusters(poll);
-        if (round == most_remeasures || !measure_at_scale(poll))
+        if (round == most_remeasures)
             break;
+        if (!measure_at_scale(poll)) {
+            // The scales changed a little, and every node that has one needs a cluster.
+            if (any())
+                form_clusters(poll);
+            break;
+        }
     }
 }
 
@@ -556,6 +599,36 @@ void surface_reading::measure_noise(std::vector<bool> const& sampled, std::vecto
     levels_ = gauge.levels();
     spacings_ = gauge.spacings();
     samples_ = gauge.samples();
+    measured_ = gauge.measured();
+    exactness_ = gauge.exactness();
+    spread_over_unmeasured(poll);
+}
+
+/// Nodes whose noise could not be measured that lie within the scale of a noisy one are read at its scale: an
+/// exact reading of a noisy surface takes its noise for shape.
+void surface_reading::spread_over_unmeasured(poller& poll) {
+    unsigned const vertices = mesh_.vertex_slots();
+    std::vector<double> scales = scales_, levels = levels_;
+    std::vector<unsigned> marks(vertices, no_index);
+    for (unsigned v = 0; v < vertices; ++v) {
+        if (!mesh_.has_vertex(v) || !(scales_[v] > 0))
+            continue;
+        bool borders_exact = false;
+        for (unsigned const h : mesh_.edges_at(v))
+            borders_exact = borders_exact || scales_[mesh_.other_end(h, v)] == 0;
+        if (!borders_exact)
+            continue;
+        flood(v, scales_[v], poll, [&](unsigned w) {
+            if (w != v && (scales_[w] > 0 || measured_[w] || marks[w] == v))
+                return false;
+            marks[w] = v;
+            scales[w] = std::max(scales[w], scales_[v]);
+            levels[w] = std::max(levels[w], levels_[v]);
+            return true;
+        });
+    }
+    scales_ = std::move(scales);
+    levels_ = std::move(levels);
 }
 
 template <class Take>
@@ -684,7 +757,7 @@ bool surface_reading::measure_at_scale(poller& poll) {
         if (cluster_of_[v] != no_index)
             members[next[cluster_of_[v]]++] = v;
 
-    std::vector<double> levels(clusters), spacings(clusters);
+    std::vector<double> levels(clusters), spacings(clusters), round;
     std::vector<unsigned> marks(clusters + 1, 0);
     for (unsigned c = 0; c < clusters; ++c) {
         vec3 const& origin = mesh_.position(centres_[c]);
@@ -710,6 +783,15 @@ bool surface_reading::measure_at_scale(poller& poll) {
             });
         }
         levels[c] = fit.spread() * unit_length;
+        // An exact surface may curve too much for the fit, but its nodes lie on it.
+        round.clear();
+        for_each_within_scale(c, 1, marks, poll, [&](unsigned d) {
+            for (unsigned i = first[d]; i < first[d + 1]; ++i)
+                if (double const e = exactness_[members[i]]; !std::isnan(e))
+                    round.push_back(e);
+        });
+        if (round.size() >= least_fitted / 4 && median(round) < exact_level)
+            levels[c] = 0;
         // Each node of a regular tessellation has the area of two triangles, and the area normals are twice
         // as long as the areas.
         spacings[c] = std::sqrt(norm(area) / (2 * equilateral_height * static_cast<double>(members_within)));
@@ -724,7 +806,7 @@ bool surface_reading::measure_at_scale(poller& poll) {
     // A cluster is judged with those round it, so that no part of a noisy surface happens to read as exact
     // and none of an exact one as noisy. Where there are too few samples to tell noise from shape, the
     // shape is kept.
-    std::vector<double> judged(clusters), round;
+    std::vector<double> judged(clusters);
     for (unsigned c = 0; c < clusters; ++c) {
         round.clear();
         for_each_within_scale(c, judged_reach, marks, poll, [&](unsigned d) {
@@ -739,6 +821,7 @@ bool surface_reading::measure_at_scale(poller& poll) {
         if (c == no_index)
             continue;
         double const level = judged[c], old = scales_[v];
+        measured_[v] = !std::isnan(level);
         if (char const* which = std::getenv("QVERTEX"); which && unsigned(std::atoi(which)) == v)
             std::fprintf(stderr, "remeasure vertex %u: cluster %u level %g spacing %g old scale %g\n", v, c, levels[c], spacings[c], old);
         bool const noisy = level > smooth_level;
@@ -751,6 +834,7 @@ bool surface_reading::measure_at_scale(poller& poll) {
         levels_.clear();
         return false;
     }
+    spread_over_unmeasured(poll);
     return changed > unsettled_share * static_cast<double>(cluster_of_.size());
 }
 
@@ -996,24 +1080,9 @@ std::vector<unsigned> surface_reading::strongest(std::vector<std::pair<double, u
     return chosen;
 }
 
-std::vector<vec3> surface_reading::smoothed_normals(std::vector<vec3> const& normals, poller& poll) const {
+std::vector<vec3> surface_reading::smoothed_normals(std::vector<vec3> const& normals,
+                                                    std::vector<bool> const& misleading, poller& poll) const {
     unsigned const triangles = mesh_.triangle_slots();
-    // A sliver whose normal turns sharply from those beside it follows the tessellation more than the
-    // surface, as where marching cubes cut a corner.
-    auto const is_misleading = [&](unsigned t) {
-        if (!is_sliver(mesh_.points(t)))
-            return false;
-        for (unsigned const h : mesh_.sides(t))
-            if (unsigned const g = mesh_.twin(h); g != no_index && !mesh_.on_line(h) &&
-                                                  !(dot(normals[t], normals[mesh_.triangle_of(g)]) > smooth_turn))
-                return true;
-        return false;
-    };
-    std::vector<bool> misleading(triangles);
-    for (unsigned t = 0; t < triangles; ++t) {
-        poll.tick();
-        misleading[t] = is_misleading(t);
-    }
     if (!any() && std::none_of(misleading.begin(), misleading.end(), [](bool b) { return b; }))
         return {};
     auto const scale_of = [&](unsigned t) {

@@ -18,8 +18,8 @@ namespace meshkit::detail::remesh {
 /// the same for each node whatever the scale.
 class surface_reading {
 public:
-    /// Needs the unit normals of the triangles. Only triangles below the size `fine`, none in a plane with a
-    /// neighbour, are taken for samples.
+    /// Needs the unit normals of the triangles. Only triangles below the size `fine`, none in a flat piece
+    /// of more than two triangles, are taken for samples.
     surface_reading(half_edge_mesh const& mesh, std::vector<vec3> const& normals, double noise, double fine,
                     poller& poll);
 
@@ -54,9 +54,10 @@ public:
     std::vector<unsigned> strongest(std::vector<std::pair<double, unsigned>> candidates, poller& poll) const;
 
     /// For each triangle, the mean normal of the surface within its scale, without crossing feature lines.
-    /// Where the surface has no noise, a triangle keeps its own normal unless it is a sliver; nothing where
-    /// no triangle needs another normal.
-    std::vector<vec3> smoothed_normals(std::vector<vec3> const& normals, poller& poll) const;
+    /// Where the surface has no noise, a triangle keeps its own normal unless it is a misleading sliver;
+    /// nothing where no triangle needs another normal.
+    std::vector<vec3> smoothed_normals(std::vector<vec3> const& normals, std::vector<bool> const& misleading,
+                                       poller& poll) const;
 
     /// The mean normals of the surface at its scale, read at two distances from a cluster's centre in evenly
     /// spread directions.
@@ -78,6 +79,7 @@ private:
     void for_each_within_scale(unsigned cluster, double scales, std::vector<unsigned>& marks, poller& poll,
                                Visit const& visit) const;
     bool measure_at_scale(poller& poll);
+    void spread_over_unmeasured(poller& poll);
     rose const& rose_of(unsigned cluster) const;
     double cluster_radius(unsigned centre) const;
 
@@ -93,6 +95,8 @@ private:
     std::vector<double> levels_; ///< of the noise at each vertex, a distance
     std::vector<double> spacings_; ///< for each vertex, the mean length of its edges
     std::vector<bool> samples_;    ///< for each vertex, whether it is a sample of the noise
+    std::vector<bool> measured_;   ///< for each vertex, whether its noise was measured, though none be found
+    std::vector<double> exactness_; ///< for each rough vertex, its height over the smooth surface of its side
 
     std::vector<unsigned> cluster_of_;  ///< for each vertex with a scale
     std::vector<unsigned> centres_;     ///< the vertex at the centre of each cluster

@@ -38,6 +38,7 @@ struct reference_surface {
     half_edge_mesh mesh;         ///< its edges carry their number in `lines`
     double noise = 0;            ///< a distance that rounding can account for
     std::vector<vec3> normals{}; ///< of the triangles, of unit length
+    std::vector<bool> misleading{}; ///< for each triangle: it is a sliver whose normal misleads
     partition patches{};         ///< between borders, sharp edges and hard edges
     partition facets{};          ///< the flat pieces of the patches
     std::vector<bool> flat{};    ///< for each triangle: feature lines surround its facet
