@@ -16,10 +16,10 @@ constexpr double folded_flat = pi - 1e-9;
 /// A reading of the surface round a point is taken from at most this many triangles.
 constexpr std::size_t most_read = 256;
 
-/// The slivers whose normals mislead: those of which the triangles that agree with them, connected and
-/// within the polygon bend, cover less area than any one of the triangles round them that disagree, as where
-/// marching cubes cut a corner. A sliver in a flat strip, or on a cylinder between others like it, is cut
-/// where the surface runs, and tells its normal right.
+/// The slivers whose normals mislead: those of which the triangles that agree with them, each within the
+/// polygon bend of the one next to it, are few and cover less area than one of the triangles round them that disagree,
+/// as where marching cubes cut a corner. A sliver in a flat strip, on a cylinder or round a cone's tip
+/// between many others like it is cut where the surface runs, and tells its normal right.
 std::vector<bool> misleading_slivers(half_edge_mesh const& mesh, std::vector<vec3> const& normals, poller& poll) {
     constexpr std::size_t most_agreeing = 32;
     double const agreeing = std::cos(polygon_bend);
@@ -36,13 +36,13 @@ std::vector<bool> misleading_slivers(half_edge_mesh const& mesh, std::vector<vec
             for (unsigned const h : mesh.sides(group[i]))
                 if (unsigned const g = mesh.twin(h); g != no_index) {
                     unsigned const u = mesh.triangle_of(g);
-                    if (!(dot(normals[u], normals[t]) > agreeing))
+                    if (!(dot(normals[u], normals[group[i]]) > agreeing))
                         largest_disagreeing = std::max(largest_disagreeing, norm(area_normal(mesh.points(u))));
                     else if (group.size() < most_agreeing && std::find(group.begin(), group.end(), u) == group.end())
                         group.push_back(u);
                 }
         }
-        misleading[t] = area < largest_disagreeing;
+        misleading[t] = group.size() < most_agreeing && area < largest_disagreeing;
     }
     return misleading;
 }
