@@ -6,6 +6,8 @@
 #include <qarn2/host/meshkit/remesh/noise.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace meshkit::detail::remesh {
 namespace {
@@ -65,6 +67,171 @@ double fold_beside_sliver(reference_surface const& surface, triangle_gatherer& n
     return angle_between(sides[0], sides[1]);
 }
 
+/// Follows the folds that stand out through noise. A fold shows at every edge within its readings' reach, so
+/// a line is traced along the edges at which it folds most, each read between discs that touch it on either
+/// side: from the strongest fold on, in both directions, to the edge ahead that folds most, as long as that
+/// folds nearly as much as a sharp edge. Lines shorter than twice their scale do not last and are dropped,
+/// and since a fold reads beside it as far as the discs reach, no line is traced within twice its scale of
+/// another.
+class fold_tracer {
+public:
+    fold_tracer(reference_surface const& surface, surface_reading const& reading, double sharp_angle,
+                triangle_gatherer& near, poller& poll)
+        : mesh_(surface.mesh), reading_(reading), sharp_angle_(sharp_angle), near_(near), poll_(poll),
+          claimed_(mesh_.vertex_slots()), crowded_(mesh_.vertex_slots()) {}
+
+    std::vector<unsigned> trace(std::vector<unsigned> const& candidates) {
+        std::vector<std::pair<double, unsigned>> seeds;
+        for (unsigned const h : candidates)
+            if (double const fold = strength(h); fold > sharp_angle_)
+                seeds.emplace_back(fold, h);
+        std::sort(seeds.begin(), seeds.end(), [](auto const& a, auto const& b) {
+            return a.first > b.first || (a.first == b.first && a.second < b.second);
+        });
+        std::vector<unsigned> lines, chain;
+        for (auto const& [fold, h] : seeds) {
+            poll_.tick();
+            unsigned const a = mesh_.from(h), b = mesh_.to(h);
+            if (is_taken(h) || crowded_[a] || crowded_[b])
+                continue;
+            chain = {h};
+            taken_.insert(key(h));
+            extend(chain, b, a);
+            std::reverse(chain.begin(), chain.end());
+            extend(chain, a, b);
+            double length = 0;
+            for (unsigned const e : chain)
+                length += mesh_.length(e);
+            if (length < lasting_scales * reading_.at_edge(h)) {
+                for (unsigned const e : chain)
+                    taken_.erase(key(e));
+                continue;
+            }
+            for (unsigned const e : chain) {
+                claimed_[mesh_.from(e)] = claimed_[mesh_.to(e)] = true;
+                lines.push_back(e);
+            }
+            crowd_round(chain);
+        }
+        return lines;
+    }
+
+private:
+    /// A line lasts if it is this many times as long as its scale, and it goes on while the fold ahead is
+    /// this fraction of the sharp angle, within this angle of the way it has come over a scale.
+    static constexpr double lasting_scales = 2;
+    static constexpr double going_on = 0.8;
+    static constexpr double straight_ahead = 60 * degree;
+
+    /// Of the vertices ahead where the fold reads strongly enough, the one is taken where it reads most
+    /// between discs of this fraction of the scale, whose readings are noisier but peak more sharply where
+    /// the fold runs.
+    static constexpr double centring = 0.5;
+
+    static unsigned key(unsigned h, half_edge_mesh const& mesh) { return std::min(h, mesh.twin(h)); }
+    unsigned key(unsigned h) const { return key(h, mesh_); }
+    bool is_taken(unsigned h) const { return taken_.count(key(h)) > 0; }
+
+    double strength(unsigned h) {
+        if (mesh_.twin(h) == no_index || mesh_.on_line(h) || reading_.at_edge(h) == 0)
+            return 0;
+        auto const [found, is_new] = strengths_.try_emplace(key(h), 0.0);
+        if (is_new)
+            found->second = reading_.local_fold(key(h), near_);
+        return found->second;
+    }
+
+    /// Goes on from v, which the chain reached from `back`, to the vertex ahead at which the surface folds
+    /// most across the way the chain has come, until none folds enough or the line meets another. It may
+    /// go near another line to meet it, but not along it.
+    void extend(std::vector<unsigned>& chain, unsigned v, unsigned back) {
+        double crowded_for = 0;
+        std::size_t uncrowded = chain.size();
+        for (;;) {
+            poll_.tick();
+            vec3 const way = unit(mesh_.position(v) - mesh_.position(trail(chain, v, back)));
+            unsigned best = no_index;
+            double best_fold = -infinity;
+            for (unsigned const e : mesh_.edges_at(v)) {
+                unsigned const w = mesh_.other_end(e, v);
+                if (w == back || is_taken(e) || mesh_.twin(e) == no_index || mesh_.on_line(e) ||
+                    reading_.at_vertex(w) == 0 ||
+                    !(dot(unit(mesh_.position(w) - mesh_.position(v)), way) > std::cos(straight_ahead)) ||
+                    !(reading_.fold_across(w, way, 1, near_) > going_on * sharp_angle_))
+                    continue;
+                if (double const fold = reading_.fold_across(w, way, centring, near_); fold > best_fold) {
+                    best_fold = fold;
+                    best = e;
+                }
+            }
+            if (best == no_index)
+                break;
+            chain.push_back(best);
+            taken_.insert(key(best));
+            unsigned const next = mesh_.other_end(best, v);
+            if (claimed_[next])
+                return;
+            crowded_for = crowded_[next] ? crowded_for + mesh_.length(best) : 0;
+            if (!crowded_[next])
+                uncrowded = chain.size();
+            if (crowded_for > reading_.at_vertex(next))
+                break;
+            back = v;
+            v = next;
+        }
+        // A line that ends near another without meeting it runs beside it there.
+        for (std::size_t i = uncrowded; i < chain.size(); ++i)
+            taken_.erase(key(chain[i]));
+        chain.resize(uncrowded);
+    }
+
+    /// The vertex a scale back along the chain from its end v, or as far back as it goes.
+    unsigned trail(std::vector<unsigned> const& chain, unsigned v, unsigned back) const {
+        double const reach = reading_.at_vertex(v) > 0 ? reading_.at_vertex(v) : reading_.at_vertex(back);
+        unsigned u = v;
+        for (auto e = chain.rbegin(); e != chain.rend(); ++e) {
+            u = mesh_.other_end(*e, u);
+            if (distance(mesh_.position(u), mesh_.position(v)) >= reach)
+                break;
+        }
+        return u == v ? back : u;
+    }
+
+    /// Marks the vertices near a chain, where no other line is to begin or go.
+    void crowd_round(std::vector<unsigned> const& chain) {
+        std::vector<unsigned> pending;
+        for (unsigned const e : chain)
+            for (unsigned const start : {mesh_.from(e), mesh_.to(e)}) {
+                double const reach = crowding * reading_.at_vertex(start);
+                pending = {start};
+                crowded_[start] = true;
+                while (!pending.empty()) {
+                    poll_.tick();
+                    unsigned const u = pending.back();
+                    pending.pop_back();
+                    for (unsigned const h : mesh_.edges_at(u))
+                        if (unsigned const w = mesh_.other_end(h, u);
+                            !crowded_[w] && distance(mesh_.position(w), mesh_.position(start)) <= reach) {
+                            crowded_[w] = true;
+                            pending.push_back(w);
+                        }
+                }
+            }
+    }
+
+    static constexpr double crowding = 2;
+
+    half_edge_mesh const& mesh_;
+    surface_reading const& reading_;
+    double sharp_angle_;
+    triangle_gatherer& near_;
+    poller& poll_;
+    std::vector<bool> claimed_; ///< on a traced line
+    std::vector<bool> crowded_; ///< near one
+    std::unordered_set<unsigned> taken_;
+    std::unordered_map<unsigned, double> strengths_;
+};
+
 void mark_sharp_edges(reference_surface& surface, clean_input const& input, double sharp_angle,
                       surface_reading const& reading, poller& poll) {
     half_edge_mesh& mesh = surface.mesh;
@@ -87,12 +254,14 @@ void mark_sharp_edges(reference_surface& surface, clean_input const& input, doub
         require(mesh.twin(h) == no_index || !surface.folds_beyond(h, flat), self_intersection);
     }
     require(hard_edges_found == input.hard_edges.size(), bad_input);
-    auto const kept = reading.lasting(read_through_noise, poll);
+    if (read_through_noise.empty())
+        return;
+    auto const traced = fold_tracer(surface, reading, sharp_angle, near, poll).trace(read_through_noise);
     if (std::getenv("QDEBUG")) {
         std::size_t direct = 0; for (unsigned const h : mesh.edges()) direct += mesh.on_line(h);
-        std::fprintf(stderr, "sharp edges: direct %zu, through noise %zu, lasting %zu\n", direct, read_through_noise.size(), kept.size());
+        std::fprintf(stderr, "sharp edges: direct %zu, through noise %zu, traced %zu\n", direct, read_through_noise.size(), traced.size());
     }
-    for (unsigned const h : kept)
+    for (unsigned const h : traced)
         mesh.set_line(h, untraced);
 }
 

@@ -186,10 +186,43 @@ constexpr double least_cluster = 3;
 /// those between points twice as far away, which the curvature alone accounts for.
 constexpr double near_reading = 1.5;
 
+/// The curving of the surface between the near and the far reading beyond which a fold is unreadable.
+constexpr double readable_curving = 30 * degree;
+
 /// Read through noise, a tip spreads the normals round it by more than this, and by nearly as much close to
 /// it as twice as far.
 constexpr double wide_spread = 60 * degree;
 constexpr double tip_likeness = 1.25;
+
+/// The least eigenvalue of the mean of n n^T over unit normals n: 0 where they all lie in one plane through
+/// the origin, as they do round a sharp edge, and up to a third.
+double out_of_plane(vec3 const (&normals)[12]) {
+    double m[3][3] = {};
+    for (vec3 const& n : normals)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                m[i][j] += n[i] * n[j] / 12;
+    // The eigenvalues of a symmetric 3 by 3 matrix, by the angle of the roots of its characteristic cubic.
+    double const p1 = m[0][1] * m[0][1] + m[0][2] * m[0][2] + m[1][2] * m[1][2];
+    double const q = (m[0][0] + m[1][1] + m[2][2]) / 3;
+    double const p2 = std::pow(m[0][0] - q, 2) + std::pow(m[1][1] - q, 2) + std::pow(m[2][2] - q, 2) + 2 * p1;
+    double const p = std::sqrt(p2 / 6);
+    if (!(p > 0))
+        return q;
+    double b[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            b[i][j] = (m[i][j] - (i == j ? q : 0)) / p;
+    double const determinant = b[0][0] * (b[1][1] * b[2][2] - b[1][2] * b[2][1]) -
+                               b[0][1] * (b[1][0] * b[2][2] - b[1][2] * b[2][0]) +
+                               b[0][2] * (b[1][0] * b[2][1] - b[1][1] * b[2][0]);
+    double const phi = std::acos(std::clamp(determinant / 2, -1.0, 1.0)) / 3;
+    return q + 2 * p * std::cos(phi + 2 * pi / 3);
+}
+
+/// A tip spreads the normals round it out of any one plane by at least this eigenvalue, as a cone whose
+/// normals lie within 84 degrees of its axis does.
+constexpr double off_plane = 0.01;
 
 /// A tip spreads the normals in its least spread direction by at least this fraction of the widest.
 constexpr double even_spread = 0.25;
@@ -200,6 +233,9 @@ constexpr double noise_reach = 4;
 /// A disc of the surface is read from at most this many clusters or triangles, enough to average any noise.
 constexpr std::size_t most_clusters = 256;
 constexpr std::size_t most_triangles = 256;
+
+/// A fold is read locally from at most this many triangles round an edge.
+constexpr std::size_t most_local = 1024;
 
 /// Whether a triangle lies in a flat piece of at least three triangles, which makes its nodes exact. Two
 /// triangles in a plane are no sign of that: marching tetrahedra cut each one into a flat pair.
@@ -899,6 +935,13 @@ surface_reading::rose const& surface_reading::rose_of(unsigned cluster) const {
     // directions next to its own. Where the surface curves away by an angle a at the near point, the far
     // one, twice as far along the surface, lies 2 cos(a) times as far out.
     constexpr int n = rose::directions;
+    std::vector<rose_point>& around = rose_around_;
+    around.clear();
+    for (unsigned const d : found) {
+        vec3 const offset = mesh_.position(centres_[d]) - origin;
+        double const x = dot(offset, readings.first), y = dot(offset, readings.second);
+        around.push_back({x, y, static_cast<int>(std::lround(std::atan2(y, x) / (2 * pi) * n) + n) % n, d});
+    }
     auto const read = [&](double const (&distances)[n], vec3 (&readings_out)[n], double (&reached)[n]) {
         vec3 blended[n];
         double nearest[n];
@@ -908,41 +951,29 @@ surface_reading::rose const& surface_reading::rose_of(unsigned cluster) const {
             chosen[i] = cluster;
             reached[i] = 0;
         }
-        for (unsigned const d : found) {
-            vec3 const offset = mesh_.position(centres_[d]) - origin;
-            double const x = dot(offset, readings.first), y = dot(offset, readings.second);
-            int const own = static_cast<int>(std::lround(std::atan2(y, x) / (2 * pi) * n) + n) % n;
-            for (int i : {(own + n - 1) % n, own, (own + 1) % n}) {
+        for (rose_point const& each : around)
+            for (int i : {(each.direction + n - 1) % n, each.direction, (each.direction + 1) % n}) {
                 double const c = rose_cosines[i], s = rose_cosines[(i + 3 * n / 4) % n];
-                double const along = c * x + s * y, aside = c * y - s * x;
+                double const along = c * each.x + s * each.y, aside = c * each.y - s * each.x;
                 reached[i] = std::max(reached[i], along);
-                double const miss = std::hypot(along - distances[i], aside);
-                if (miss < nearest[i]) {
-                    nearest[i] = miss;
-                    chosen[i] = d;
+                double const squared_miss = std::pow(along - distances[i], 2) + aside * aside;
+                if (squared_miss < nearest[i]) {
+                    nearest[i] = squared_miss;
+                    chosen[i] = each.cluster;
                 }
-                if (miss < blend)
-                    blended[i] += (1 - miss / blend) * cluster_normals_[d];
-                static int dbg = 0;
-                if (std::getenv("QROSE") && i == 0 && miss < blend && dbg < 60) { ++dbg; std::fprintf(stderr, "  rose %u target %.3f: cluster along %.3f aside %.3f normal angle %.1f weight %.2f\n", cluster, distances[0], along, aside, angle_between(cluster_normals_[d], up) / degree, 1 - miss / blend); }
+                if (squared_miss < blend * blend)
+                    blended[i] += (1 - std::sqrt(squared_miss) / blend) * cluster_normals_[each.cluster];
             }
-        }
         for (int i = 0; i < n; ++i)
             readings_out[i] = norm(blended[i]) > 0 ? unit(blended[i]) : cluster_normals_[chosen[i]];
-        static int dbg2 = 0;
-        for (int i = 0; i < n; ++i)
-            if (std::getenv("QROSE") && dbg2 < 6 && distances[i] < 0.45 && angle_between(readings_out[i], up) > 30 * degree) {
-                ++dbg2;
-                vec3 const o = mesh_.position(centres_[cluster]);
-                std::fprintf(stderr, "  biased rose %u dir %d target %.3f read at %.1f (blended norm %.3f) found %zu; origin radius %.3f, up vs radial %.1f\n", cluster, i, distances[i], angle_between(readings_out[i], up) / degree, norm(blended[i]), found.size(), norm(o), angle_between(up, o) / degree);
-            }
     };
     double distances[n], reached[n], unused[n];
     std::fill(std::begin(distances), std::end(distances), near);
     read(distances, readings.near, reached);
     for (int i = 0; i < n; ++i) {
         distances[i] = 2 * near * std::max(0.0, dot(readings.near[i], up));
-        readings.whole = readings.whole && reached[i] >= near;
+        readings.reached[i] = reached[i] >= near;
+        readings.whole = readings.whole && readings.reached[i];
     }
     read(distances, readings.far, unused);
     readings.made = true;
@@ -974,12 +1005,152 @@ double surface_reading::fold(unsigned h) const {
         ++shown;
         std::fprintf(stderr, "fold: nn %.1f nf_i %.1f nf_j %.1f; centre to near_i %.1f near_j %.1f; scale %.3f whole %d\n", angle_between(readings.near[i], readings.near[j]) / degree, angle_between(readings.near[i], readings.far[i]) / degree, angle_between(readings.near[j], readings.far[j]) / degree, angle_between(cluster_normals_[cluster], readings.near[i]) / degree, angle_between(cluster_normals_[cluster], readings.near[j]) / degree, scales_[centres_[cluster]], (int)readings.whole);
     }
-    return angle_between(readings.near[i], readings.near[j]) -
-           angle_between(readings.near[i], readings.far[i]) -
-           angle_between(readings.near[j], readings.far[j]);
+    // Where the surface does not reach as far as the readings, or curves away too far within them, no fold
+    // can be told from its curvature.
+    double const curving_i = angle_between(readings.near[i], readings.far[i]),
+                 curving_j = angle_between(readings.near[j], readings.far[j]);
+    if (std::max(curving_i, curving_j) > readable_curving)
+        return 0;
+    return angle_between(readings.near[i], readings.near[j]) - curving_i - curving_j;
 }
 
-std::vector<unsigned> surface_reading::lasting(std::vector<unsigned> const& edges, poller& poll) const {
+/// Noise makes a fold show along several edges side by side here and there, which form small loops. The
+/// strongest folds are taken first, and an edge is left out where the lines taken already join its ends
+/// within twice its scale.
+std::vector<unsigned> surface_reading::spanning_lines(std::vector<std::pair<double, unsigned>> folds,
+                                                      poller& poll) const {
+    std::sort(folds.begin(), folds.end(), [](auto const& a, auto const& b) {
+        return a.first > b.first || (a.first == b.first && a.second < b.second);
+    });
+    std::unordered_map<unsigned, std::vector<unsigned>> taken; // the other ends of the edges at each vertex
+    std::unordered_map<unsigned, double> reached;
+    std::vector<unsigned> pending, kept;
+    // Whether the lines join a to b within a distance, along them.
+    auto const joined = [&](unsigned a, unsigned b, double within) {
+        reached = {{a, 0.0}};
+        pending = {a};
+        while (!pending.empty()) {
+            poll.tick();
+            unsigned const v = pending.back();
+            pending.pop_back();
+            for (unsigned const w : taken[v]) {
+                double const length = reached[v] + distance(mesh_.position(v), mesh_.position(w));
+                if (length > within)
+                    continue;
+                if (w == b)
+                    return true;
+                if (auto const [found, is_new] = reached.try_emplace(w, length); is_new || length < found->second) {
+                    found->second = length;
+                    pending.push_back(w);
+                }
+            }
+        }
+        return false;
+    };
+    for (auto const& [strength, h] : folds) {
+        unsigned const a = mesh_.from(h), b = mesh_.to(h);
+        if (joined(a, b, 2 * at_edge(h)))
+            continue;
+        taken[a].push_back(b);
+        taken[b].push_back(a);
+        kept.push_back(h);
+    }
+    return kept;
+}
+
+/// Noise lets a fold seem to branch off a line here and there, so short branches that end are cut off, from
+/// their ends inward, until every branch that ends is as long as twice its scale.
+std::vector<unsigned> surface_reading::without_spurs(std::vector<unsigned> edges, poller& poll) const {
+    std::unordered_map<unsigned, std::vector<unsigned>> at; // the edges at each vertex, by place in `edges`
+    for (unsigned i = 0; i < edges.size(); ++i) {
+        at[mesh_.from(edges[i])].push_back(i);
+        at[mesh_.to(edges[i])].push_back(i);
+    }
+    std::vector<bool> cut(edges.size());
+    auto const degree = [&](unsigned v) {
+        return std::count_if(at[v].begin(), at[v].end(), [&](unsigned i) { return !cut[i]; });
+    };
+    std::vector<unsigned> branch;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (auto const& [end, edges_at_end] : at) {
+            poll.tick();
+            if (degree(end) != 1)
+                continue;
+            // Follows the branch to where it meets others.
+            branch.clear();
+            double length = 0, scale = 0;
+            unsigned v = end;
+            for (unsigned from = no_index;;) {
+                unsigned next = no_index;
+                for (unsigned const i : at[v])
+                    if (!cut[i] && i != from)
+                        next = i;
+                if (next == no_index)
+                    break;
+                branch.push_back(next);
+                length += mesh_.length(edges[next]);
+                scale = std::max(scale, at_edge(edges[next]));
+                v = mesh_.other_end(edges[next], v);
+                from = next;
+                if (degree(v) != 2)
+                    break;
+            }
+            if (degree(v) >= 3 && length < 2 * scale) {
+                for (unsigned const i : branch)
+                    cut[i] = true;
+                changed = true;
+            }
+        }
+    }
+    std::vector<unsigned> kept;
+    for (unsigned i = 0; i < edges.size(); ++i)
+        if (!cut[i])
+            kept.push_back(edges[i]);
+    return kept;
+}
+
+double surface_reading::local_fold(unsigned h, triangle_gatherer& near) const {
+    unsigned const v = at_vertex(mesh_.from(h)) > 0 ? mesh_.from(h) : mesh_.to(h);
+    return fold_across(mesh_.midpoint(h), mesh_.end(h) - mesh_.start(h), cluster_of_[v], at_edge(h),
+                       {mesh_.triangle_of(h), mesh_.triangle_of(mesh_.twin(h))}, near);
+}
+
+double surface_reading::fold_across(unsigned v, vec3 const& along, double scales, triangle_gatherer& near) const {
+    unsigned const t = mesh_.triangle_of(*mesh_.leaving(v));
+    return fold_across(mesh_.position(v), along, cluster_of_[v], scales * at_vertex(v), {t}, near);
+}
+
+double surface_reading::fold_across(vec3 const& middle, vec3 const& along, unsigned cluster, double radius,
+                                    std::initializer_list<unsigned> seeds, triangle_gatherer& near) const {
+    rose const& readings = rose_of(cluster);
+    vec3 const& up = cluster_normals_[cluster];
+    vec3 const across = unit(cross(up, along));
+    double const angle = std::atan2(dot(across, readings.second), dot(across, readings.first));
+    int const i = static_cast<int>(std::lround(angle / (2 * pi) * rose::directions) + rose::directions) %
+                  rose::directions;
+    int const j = (i + rose::directions / 2) % rose::directions;
+    double const curving_i = angle_between(readings.near[i], readings.far[i]),
+                 curving_j = angle_between(readings.near[j], readings.far[j]);
+    if (std::max(curving_i, curving_j) > readable_curving)
+        return 0;
+    // Discs of the scale that touch the line on either side, each triangle weighing its area.
+    vec3 const centres[2] = {middle + radius * across, middle - radius * across};
+    vec3 sides[2];
+    for (unsigned const t : near.within(seeds, middle, 2 * radius, most_local, [](unsigned) { return true; })) {
+        corner_points const points = mesh_.points(t);
+        vec3 const c = centroid(points);
+        for (int side = 0; side < 2; ++side)
+            if (squared_norm(c - centres[side]) <= radius * radius)
+                sides[side] += area_normal(points);
+    }
+    // The surface curves between the discs as the readings, a third farther apart, show.
+    return angle_between(sides[0], sides[1]) - (curving_i + curving_j) / near_reading;
+}
+
+std::vector<unsigned> surface_reading::lasting(std::vector<std::pair<double, unsigned>> folds,
+                                               poller& poll) const {
+    std::vector<unsigned> edges = without_spurs(spanning_lines(std::move(folds), poll), poll);
     // The chains are the groups of vertices that the edges join.
     std::unordered_map<unsigned, unsigned> parent;
     auto const root = [&](unsigned v) {
@@ -1024,9 +1195,10 @@ bool surface_reading::is_tip(unsigned v) const {
         least_spread = std::min(least_spread, 2 * angle_between(near_mean, readings.near[i]));
     }
     // Curvature spreads the normals the more the further they are read, and a tip spreads them alike at any
-    // distance; and unlike a ridge or a saddle, a tip spreads them in every direction.
+    // distance; and unlike a ridge or a saddle, a tip spreads them in every direction. Near a sharp edge
+    // they spread widely too, but all lie in the plane square to it.
     return near_spread > wide_spread && far_spread < tip_likeness * near_spread &&
-           least_spread > even_spread * near_spread;
+           least_spread > even_spread * near_spread && out_of_plane(readings.near) > off_plane;
 }
 
 vec3 surface_reading::along_line(unsigned v, unsigned edge, double arc) const {

@@ -2,6 +2,7 @@
 
 #include <qarn2/host/meshkit/failure.hpp>
 #include <qarn2/host/meshkit/remesh/half_edge_mesh.hpp>
+#include <qarn2/host/meshkit/remesh/neighbourhood.hpp>
 
 namespace meshkit::detail::remesh {
 
@@ -39,9 +40,17 @@ public:
     /// By how much the surface folds at an edge at its scale, beyond its curvature on either side.
     double fold(unsigned h) const;
 
-    /// Of edges that fold at their scale, those in chains at least twice as long as their scale. A fold
-    /// through noise that does not last is no edge of the shape.
-    std::vector<unsigned> lasting(std::vector<unsigned> const& edges, poller& poll) const;
+    /// The same, read between discs of the scale that touch the edge on either side, and so the most
+    /// where the fold runs along the edge, not merely near it.
+    double local_fold(unsigned h, triangle_gatherer& near) const;
+
+    /// The same across a line through a vertex in a direction, between discs of a number of scales.
+    double fold_across(unsigned v, vec3 const& along, double scales, triangle_gatherer& near) const;
+
+    /// Of edges that fold at their scale, each with the strength of its fold, those that make lines at least
+    /// twice as long as their scale, without the small loops and short branches that noise makes beside
+    /// them. A fold through noise that does not last is no edge of the shape.
+    std::vector<unsigned> lasting(std::vector<std::pair<double, unsigned>> folds, poller& poll) const;
 
     /// Whether a vertex is the tip of a cone at its scale.
     bool is_tip(unsigned v) const;
@@ -66,6 +75,7 @@ public:
 
         bool made = false;
         bool whole = true;  ///< the surface reaches as far as the near readings in every direction
+        bool reached[directions] = {}; ///< in each direction
         vec3 first, second; ///< the directions of angle 0 and a quarter turn
         vec3 near[directions];
         vec3 far[directions];
@@ -88,6 +98,10 @@ private:
     template <class Take>
     void flood(unsigned v, double reach, poller& poll, Take const& take) const;
     vec3 along_line(unsigned v, unsigned edge, double arc) const;
+    double fold_across(vec3 const& middle, vec3 const& along, unsigned cluster, double radius,
+                       std::initializer_list<unsigned> seeds, triangle_gatherer& near) const;
+    std::vector<unsigned> spanning_lines(std::vector<std::pair<double, unsigned>> folds, poller& poll) const;
+    std::vector<unsigned> without_spurs(std::vector<unsigned> edges, poller& poll) const;
     vec3 vertex_normal(unsigned v) const;
 
     half_edge_mesh const& mesh_;
@@ -104,7 +118,14 @@ private:
     std::vector<vec3> cluster_normals_; ///< of the surface within the scale of each cluster's centre
     std::vector<unsigned> first_neighbour_, neighbours_; ///< the clusters next to each, in one list
     mutable std::vector<rose> roses_;                    ///< made as they are asked for
+    /// A cluster round the one whose rose is made: its centre seen along the normal, and its direction.
+    struct rose_point {
+        double x, y;
+        int direction;
+        unsigned cluster;
+    };
     mutable std::vector<unsigned> rose_marks_, rose_search_;
+    mutable std::vector<rose_point> rose_around_;
 };
 
 } // namespace meshkit::detail::remesh

@@ -246,7 +246,8 @@ private:
         return true;
     }
 
-    /// Where the surface carries noise, no curve is read more finely than its scale.
+    /// Where the surface carries noise, no curve is read more finely than its scale, but for twelve elements
+    /// to a turn.
     double size_for(stretch const& curve, double scale) const {
         if (curve.turn < 1e-6)
             return rules_.target;
@@ -254,9 +255,9 @@ private:
         double const error =
             rules_.chordal_error < 0 ? -rules_.chordal_error / 100 * radius : rules_.chordal_error;
         double size = error > 0 ? std::max(std::sqrt(8 * error * radius), rules_.minimum) : rules_.target;
-        if (curve.turn >= largest_turn)
-            size = std::min(size, largest_turn * radius);
-        return std::clamp(size, std::min(std::max(surface_.noise, scale), rules_.target), rules_.target);
+        size = std::clamp(size, std::min(std::max(surface_.noise, scale), rules_.target), rules_.target);
+        // Twelve elements to a turn hold however noisy the surface.
+        return curve.turn >= largest_turn ? std::min(size, largest_turn * radius) : size;
     }
 
     double scale_at(unsigned v) const {
