@@ -77,8 +77,8 @@ class fold_tracer {
 public:
     fold_tracer(reference_surface const& surface, surface_reading const& reading, double sharp_angle,
                 triangle_gatherer& near, poller& poll)
-        : mesh_(surface.mesh), reading_(reading), sharp_angle_(sharp_angle), near_(near), poll_(poll),
-          claimed_(mesh_.vertex_slots()), crowded_(mesh_.vertex_slots()) {}
+        : surface_(surface), mesh_(surface.mesh), reading_(reading), sharp_angle_(sharp_angle), near_(near), poll_(poll),
+          claimed_(mesh_.vertex_slots()), beside_(mesh_.vertex_slots()) {}
 
     std::vector<unsigned> trace(std::vector<unsigned> const& candidates) {
         std::vector<std::pair<double, unsigned>> seeds;
@@ -92,7 +92,7 @@ public:
         for (auto const& [fold, h] : seeds) {
             poll_.tick();
             unsigned const a = mesh_.from(h), b = mesh_.to(h);
-            if (is_taken(h) || crowded_[a] || crowded_[b])
+            if (is_taken(h) || is_near_line(a) || is_near_line(b))
                 continue;
             chain = {h};
             taken_.insert(key(h));
@@ -102,6 +102,11 @@ public:
             double length = 0;
             for (unsigned const e : chain)
                 length += mesh_.length(e);
+            if (std::getenv("QCHAIN")) {
+                auto const p = path_of(chain);
+                auto const q0 = mesh_.position(p.front()), q1 = mesh_.position(p.back()), qs = mesh_.position(a);
+                std::fprintf(stderr, "chain seed %g %g %g fold %.1f: %g %g %g -> %g %g %g length %g (%zu) %s\n", qs.x, qs.y, qs.z, fold / degree, q0.x, q0.y, q0.z, q1.x, q1.y, q1.z, length, chain.size(), length < lasting_scales * reading_.at_edge(h) ? "dropped" : "kept");
+            }
             if (length < lasting_scales * reading_.at_edge(h)) {
                 for (unsigned const e : chain)
                     taken_.erase(key(e));
@@ -111,9 +116,10 @@ public:
                 claimed_[mesh_.from(e)] = claimed_[mesh_.to(e)] = true;
                 lines.push_back(e);
             }
-            crowd_round(chain);
+            paths_.push_back(path_of(chain));
+            crowd_round(paths_.back());
         }
-        return lines;
+        return joined(lines);
     }
 
 private:
@@ -122,6 +128,9 @@ private:
     static constexpr double lasting_scales = 2;
     static constexpr double going_on = 0.8;
     static constexpr double straight_ahead = 60 * degree;
+    static constexpr double bridging_scales = 3;
+    static constexpr double loop_reaches = 3;
+    static constexpr double spur_scales = 2;
 
     /// Of the vertices ahead where the fold reads strongly enough, the one is taken where it reads most
     /// between discs of this fraction of the scale, whose readings are noisier but peak more sharply where
@@ -149,30 +158,52 @@ private:
         std::size_t uncrowded = chain.size();
         for (;;) {
             poll_.tick();
+            if (reading_.at_vertex(v) == 0)
+                break; // where the surface is clean, its folds are sharp edges as they stand
+            // The noise moves v off the surface, so the way ahead is taken across the surface's normal.
+            vec3 const& up = reading_.normal_at(v);
+            auto const flat = [&](vec3 const& d) { return unit(d - dot(d, up) * up); };
             vec3 const way = unit(mesh_.position(v) - mesh_.position(trail(chain, v, back)));
+            vec3 const flat_way = flat(way);
             unsigned best = no_index;
             double best_fold = -infinity;
             for (unsigned const e : mesh_.edges_at(v)) {
                 unsigned const w = mesh_.other_end(e, v);
                 if (w == back || is_taken(e) || mesh_.twin(e) == no_index || mesh_.on_line(e) ||
                     reading_.at_vertex(w) == 0 ||
-                    !(dot(unit(mesh_.position(w) - mesh_.position(v)), way) > std::cos(straight_ahead)) ||
+                    !(dot(flat(mesh_.position(w) - mesh_.position(v)), flat_way) > std::cos(straight_ahead)) ||
                     !(reading_.fold_across(w, way, 1, near_) > going_on * sharp_angle_))
                     continue;
-                if (double const fold = reading_.fold_across(w, way, centring, near_); fold > best_fold) {
+                // The fold of the edge itself, however noisy, tells which of the vertices lies on the line.
+                if (double const fold = reading_.fold_across(w, way, centring, near_) + surface_.fold_angle(e);
+                    fold > best_fold) {
                     best_fold = fold;
                     best = e;
                 }
             }
-            if (best == no_index)
+            if (best == no_index) {
+                if (std::getenv("QEND")) {
+                    auto const q = mesh_.position(v);
+                    std::fprintf(stderr, "stop at %u %g %g %g way %g %g %g:", v, q.x, q.y, q.z, way.x, way.y, way.z);
+                    for (unsigned const e : mesh_.edges_at(v)) {
+                        unsigned const w = mesh_.other_end(e, v);
+                        double const c = dot(unit(mesh_.position(w) - mesh_.position(v)), way);
+                        std::fprintf(stderr, " (%g %g %g)", mesh_.position(w).x, mesh_.position(w).y, mesh_.position(w).z);
+                        if (c > 0)
+                            std::fprintf(stderr, " [cos %.2f fold1 %.1f fold.5 %.1f taken %d]", c, reading_.fold_across(w, way, 1, near_) / degree, reading_.fold_across(w, way, centring, near_) / degree, (int)is_taken(e));
+                    }
+                    std::fprintf(stderr, "\n");
+                }
                 break;
+            }
             chain.push_back(best);
             taken_.insert(key(best));
             unsigned const next = mesh_.other_end(best, v);
             if (claimed_[next])
                 return;
-            crowded_for = crowded_[next] ? crowded_for + mesh_.length(best) : 0;
-            if (!crowded_[next])
+            bool const beside = runs_beside(next, way);
+            crowded_for = beside ? crowded_for + mesh_.length(best) : 0;
+            if (!beside)
                 uncrowded = chain.size();
             if (crowded_for > reading_.at_vertex(next))
                 break;
@@ -183,6 +214,162 @@ private:
         for (std::size_t i = uncrowded; i < chain.size(); ++i)
             taken_.erase(key(chain[i]));
         chain.resize(uncrowded);
+    }
+
+    /// The vertices of a chain of edges, in order along it.
+    std::vector<unsigned> path_of(std::vector<unsigned> const& chain) const {
+        unsigned v = mesh_.from(chain.front());
+        if (chain.size() > 1 && (v == mesh_.from(chain[1]) || v == mesh_.to(chain[1])))
+            v = mesh_.to(chain.front());
+        std::vector<unsigned> path{v};
+        for (unsigned const e : chain)
+            path.push_back(v = mesh_.other_end(e, v));
+        return path;
+    }
+
+    /// Noise hides a fold here and there, and a line then ends short of another, or of its own start. Each
+    /// end of a line is joined by the shortest way over the surface ahead to the nearest vertex of a line
+    /// within its reach, unless the lines join there already within a few times the reach. The short
+    /// branches that are left, ending within twice the scale of where they branch, are no edges.
+    std::vector<unsigned> joined(std::vector<unsigned> const& lines) {
+        std::unordered_map<unsigned, std::vector<unsigned>> network; // the line edges at each vertex
+        for (unsigned const h : lines)
+            for (unsigned const v : {mesh_.from(h), mesh_.to(h)})
+                network[v].push_back(h);
+        std::vector<unsigned> ends;
+        for (auto const& [v, at] : network)
+            if (at.size() == 1)
+                ends.push_back(v);
+        std::sort(ends.begin(), ends.end());
+        for (unsigned const end : ends) {
+            poll_.tick();
+            if (network[end].size() != 1)
+                continue; // a bridge from another end met it
+            double const reach = bridging_scales * reading_.at_vertex(end);
+            unsigned const before = mesh_.other_end(network[end].front(), end);
+            vec3 const way = unit(mesh_.position(end) - mesh_.position(before));
+            std::unordered_map<unsigned, double> const along = over_lines(network, end, loop_reaches * reach);
+            auto const from = shortest_ways(
+                end, reach,
+                [&](unsigned w) { return along.count(w) == 0 && dot(mesh_.position(w) - mesh_.position(end), way) > 0; },
+                [&](unsigned w) { return network.count(w) > 0; });
+            for (unsigned v = from.target; v != no_index && v != end;) {
+                unsigned const h = from.way_in.at(v);
+                v = mesh_.other_end(h, v);
+                network[mesh_.from(h)].push_back(h);
+                network[mesh_.to(h)].push_back(h);
+            }
+        }
+        prune_spurs(network);
+        std::vector<unsigned> result;
+        for (auto const& [v, at] : network)
+            for (unsigned const h : at)
+                if (mesh_.from(h) == v)
+                    result.push_back(h);
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+
+    /// The distances along the lines from a vertex, up to a limit.
+    std::unordered_map<unsigned, double> over_lines(std::unordered_map<unsigned, std::vector<unsigned>> const& network,
+                                                    unsigned start, double limit) {
+        std::unordered_map<unsigned, double> found{{start, 0.0}};
+        std::vector<std::pair<double, unsigned>> heap{{0.0, start}};
+        while (!heap.empty()) {
+            poll_.tick();
+            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+            auto const [length, u] = heap.back();
+            heap.pop_back();
+            if (length > found[u])
+                continue;
+            for (unsigned const h : network.at(u)) {
+                unsigned const w = mesh_.other_end(h, u);
+                double const to_w = length + mesh_.length(h);
+                if (to_w > limit)
+                    continue;
+                if (auto const [entry, is_new] = found.try_emplace(w, to_w); is_new || to_w < entry->second) {
+                    entry->second = to_w;
+                    heap.emplace_back(to_w, w);
+                    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+                }
+            }
+        }
+        return found;
+    }
+
+    struct ways {
+        unsigned target = no_index;
+        std::unordered_map<unsigned, unsigned> way_in; ///< the edge by which each vertex was reached
+    };
+
+    /// Shortest ways over the surface from a vertex, within a reach and through vertices that `may_enter`,
+    /// until one that `is_target`.
+    template <class MayEnter, class IsTarget>
+    ways shortest_ways(unsigned start, double reach, MayEnter const& may_enter, IsTarget const& is_target) {
+        ways result;
+        std::unordered_map<unsigned, double> length_to{{start, 0.0}};
+        std::vector<std::pair<double, unsigned>> heap{{0.0, start}};
+        while (!heap.empty()) {
+            poll_.tick();
+            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+            auto const [length, u] = heap.back();
+            heap.pop_back();
+            if (length > length_to[u])
+                continue;
+            if (u != start && is_target(u)) {
+                result.target = u;
+                break;
+            }
+            for (unsigned const h : mesh_.edges_at(u)) {
+                unsigned const w = mesh_.other_end(h, u);
+                double const to_w = length + mesh_.length(h);
+                if (to_w > reach || !may_enter(w))
+                    continue;
+                if (auto const [entry, is_new] = length_to.try_emplace(w, to_w); is_new || to_w < entry->second) {
+                    entry->second = to_w;
+                    result.way_in[w] = h;
+                    heap.emplace_back(to_w, w);
+                    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+                }
+            }
+        }
+        return result;
+    }
+
+    /// Takes away the branches that end within twice their scale of the line they leave.
+    void prune_spurs(std::unordered_map<unsigned, std::vector<unsigned>>& network) {
+        std::vector<unsigned> ends;
+        for (auto const& [v, at] : network)
+            if (at.size() == 1)
+                ends.push_back(v);
+        std::sort(ends.begin(), ends.end());
+        for (unsigned const end : ends) {
+            poll_.tick();
+            if (auto const found = network.find(end); found == network.end() || found->second.size() != 1)
+                continue;
+            std::vector<unsigned> branch;
+            double length = 0;
+            unsigned v = end, came = no_index;
+            while (network[v].size() == 2 || v == end) {
+                auto const& at = network[v];
+                unsigned const h = at[0] == came && at.size() > 1 ? at[1] : at[0];
+                branch.push_back(h);
+                length += mesh_.length(h);
+                came = h;
+                v = mesh_.other_end(h, v);
+                if (v == end || length > spur_scales * reading_.at_vertex(end))
+                    break;
+            }
+            if (network[v].size() < 3 || length > spur_scales * reading_.at_vertex(end))
+                continue;
+            for (unsigned const h : branch)
+                for (unsigned const u : {mesh_.from(h), mesh_.to(h)}) {
+                    auto& at = network[u];
+                    at.erase(std::find(at.begin(), at.end(), h));
+                    if (at.empty())
+                        network.erase(u);
+                }
+        }
     }
 
     /// The vertex a scale back along the chain from its end v, or as far back as it goes.
@@ -197,39 +384,49 @@ private:
         return u == v ? back : u;
     }
 
-    /// Marks the vertices near a chain, where no other line is to begin or go.
-    void crowd_round(std::vector<unsigned> const& chain) {
+    bool is_near_line(unsigned v) const { return beside_[v] != vec3{}; }
+
+    /// Whether a line going this way at v would run beside one found before, rather than towards it.
+    bool runs_beside(unsigned v, vec3 way) const { return std::abs(dot(beside_[v], way)) > std::cos(meeting_angle); }
+
+    /// Marks the vertices near a line, where no other is to begin or go along it.
+    void crowd_round(std::vector<unsigned> const& path) {
         std::vector<unsigned> pending;
-        for (unsigned const e : chain)
-            for (unsigned const start : {mesh_.from(e), mesh_.to(e)}) {
-                double const reach = crowding * reading_.at_vertex(start);
-                pending = {start};
-                crowded_[start] = true;
-                while (!pending.empty()) {
-                    poll_.tick();
-                    unsigned const u = pending.back();
-                    pending.pop_back();
-                    for (unsigned const h : mesh_.edges_at(u))
-                        if (unsigned const w = mesh_.other_end(h, u);
-                            !crowded_[w] && distance(mesh_.position(w), mesh_.position(start)) <= reach) {
-                            crowded_[w] = true;
-                            pending.push_back(w);
-                        }
-                }
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            unsigned const start = path[i];
+            vec3 const along = unit(mesh_.position(path[std::min(i + 1, path.size() - 1)]) -
+                                    mesh_.position(path[i > 0 ? i - 1 : 0]));
+            double const reach = crowding * reading_.at_vertex(start);
+            pending = {start};
+            beside_[start] = along;
+            while (!pending.empty()) {
+                poll_.tick();
+                unsigned const u = pending.back();
+                pending.pop_back();
+                for (unsigned const h : mesh_.edges_at(u))
+                    if (unsigned const w = mesh_.other_end(h, u);
+                        beside_[w] == vec3{} && distance(mesh_.position(w), mesh_.position(start)) <= reach) {
+                        beside_[w] = along;
+                        pending.push_back(w);
+                    }
             }
+        }
     }
 
     static constexpr double crowding = 2;
+    static constexpr double meeting_angle = 45 * degree;
 
+    reference_surface const& surface_;
     half_edge_mesh const& mesh_;
     surface_reading const& reading_;
     double sharp_angle_;
     triangle_gatherer& near_;
     poller& poll_;
     std::vector<bool> claimed_; ///< on a traced line
-    std::vector<bool> crowded_; ///< near one
+    std::vector<vec3> beside_; ///< the way of the line that each vertex lies near, or zero
     std::unordered_set<unsigned> taken_;
     std::unordered_map<unsigned, double> strengths_;
+    std::vector<std::vector<unsigned>> paths_; ///< the vertices of each line kept, in order along it
 };
 
 void mark_sharp_edges(reference_surface& surface, clean_input const& input, double sharp_angle,
@@ -337,7 +534,28 @@ double tip_spread(reference_surface const& surface, unsigned v, bool exact) {
     return spread > 60 * degree || spread > std::max(polygon_bend, 3 * strongest_fold) ? spread : 0;
 }
 
+/// Whether a line passes within a distance of a vertex, over the surface.
+bool is_near_line(half_edge_mesh const& mesh, unsigned v, double reach, poller& poll) {
+    std::vector<unsigned> pending{v}, seen{v};
+    while (!pending.empty()) {
+        poll.tick();
+        unsigned const u = pending.back();
+        pending.pop_back();
+        if (mesh.lines_at(u) > 0)
+            return true;
+        for (unsigned const h : mesh.edges_at(u))
+            if (unsigned const w = mesh.other_end(h, u);
+                distance(mesh.position(w), mesh.position(v)) <= reach &&
+                std::find(seen.begin(), seen.end(), w) == seen.end()) {
+                seen.push_back(w);
+                pending.push_back(w);
+            }
+    }
+    return false;
+}
+
 /// Through noise, a tip is one where the surface read at its scale has one, and the widest spread nearby.
+/// Near a line, the line accounts for the spread.
 void mark_tips(reference_surface& surface, surface_reading const& reading, poller& poll) {
     half_edge_mesh const& mesh = surface.mesh;
     std::vector<std::pair<double, unsigned>> read_through_noise;
@@ -349,7 +567,7 @@ void mark_tips(reference_surface& surface, surface_reading const& reading, polle
         bool const exact = reading.at_vertex(v) == 0;
         if (double const spread = tip_spread(surface, v, exact); spread > 0 && exact)
             surface.corner[v] = true;
-        else if (spread > 0 && reading.is_tip(v))
+        else if (spread > 0 && reading.is_tip(v) && !is_near_line(mesh, v, 2 * reading.at_vertex(v), poll))
             read_through_noise.emplace_back(spread, v);
     }
     for (unsigned const v : reading.strongest(std::move(read_through_noise), poll))

@@ -30,6 +30,9 @@ public:
     double at_vertex(unsigned v) const { return any() ? scales_[v] : 0; }
     double at_edge(unsigned h) const { return std::max(at_vertex(mesh_.from(h)), at_vertex(mesh_.to(h))); }
 
+    /// The normal of the surface over the scale round a vertex.
+    vec3 const& normal_at(unsigned v) const { return cluster_normals_[cluster_of_[v]]; }
+
     /// For each vertex, the scale at which it is read, or nothing where no part of the surface has noise.
     std::vector<double> const& scales() const { return scales_; }
 

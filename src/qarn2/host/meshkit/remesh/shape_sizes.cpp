@@ -257,7 +257,10 @@ private:
         double size = error > 0 ? std::max(std::sqrt(8 * error * radius), rules_.minimum) : rules_.target;
         size = std::clamp(size, std::min(std::max(surface_.noise, scale), rules_.target), rules_.target);
         // Twelve elements to a turn hold however noisy the surface.
-        return curve.turn >= largest_turn ? std::min(size, largest_turn * radius) : size;
+        double const r = curve.turn >= largest_turn ? std::min(size, largest_turn * radius) : size;
+        if (std::getenv("QDEBUG") && r < 0.03)
+            std::fprintf(stderr, "  size_for %.4f: length %.4f turn %.1f scale %.4f\n", r, curve.length, curve.turn / degree, scale);
+        return r;
     }
 
     double scale_at(unsigned v) const {
@@ -273,6 +276,10 @@ private:
         for (unsigned const v : line.vertices)
             scale = std::max(scale, scale_at(v));
         demand(line.point_at(line.length() / 2), line.length() / 2, std::max(line.length(), scale));
+        if (std::getenv("QDEBUG") && std::max(line.length(), scale) < 0.03) {
+            auto const p = line.point_at(0);
+            std::fprintf(stderr, "  short line %.4f scale %.4f, %zu vertices, at (%.3f %.3f %.3f)\n", line.length(), scale, line.vertices.size(), p.x, p.y, p.z);
+        }
         std::vector<stretch> const segments = segments_of(line);
         for (std::size_t i = 0; i < segments.size(); ++i) {
             poll_.tick();
