@@ -131,6 +131,7 @@ private:
     static constexpr double bridging_scales = 3;
     static constexpr double loop_reaches = 3;
     static constexpr double spur_scales = 2;
+    static constexpr double settling_scales = 4;
 
     /// Of the vertices ahead where the fold reads strongly enough, the one is taken where it reads most
     /// between discs of this fraction of the scale, whose readings are noisier but peak more sharply where
@@ -261,13 +262,135 @@ private:
             }
         }
         prune_spurs(network);
+        std::vector<std::vector<unsigned>> paths = paths_of(network);
+        std::unordered_map<unsigned, unsigned> uses; // how many paths pass through each vertex
+        for (auto const& path : paths)
+            for (std::size_t i = 0; i < path.size(); ++i)
+                uses[path[i]] += i == 0 || path[i] != path.front();
+        for (auto& path : paths)
+            for (double const offset : {0.0, 0.5})
+                settle(path, offset, uses);
         std::vector<unsigned> result;
-        for (auto const& [v, at] : network)
-            for (unsigned const h : at)
-                if (mesh_.from(h) == v)
-                    result.push_back(h);
+        for (auto const& path : paths)
+            for (std::size_t i = 0; i + 1 < path.size(); ++i)
+                result.push_back(mesh_.find(path[i], path[i + 1]));
         std::sort(result.begin(), result.end());
+        result.erase(std::unique(result.begin(), result.end()), result.end());
         return result;
+    }
+
+    /// The lines as paths between the vertices where they end or branch, and as loops.
+    std::vector<std::vector<unsigned>> paths_of(std::unordered_map<unsigned, std::vector<unsigned>> const& network) {
+        std::vector<std::vector<unsigned>> paths;
+        std::unordered_set<unsigned> walked;
+        auto const walk = [&](unsigned start, unsigned first) {
+            std::vector<unsigned> path{start};
+            for (unsigned v = start, h = first;;) {
+                poll_.tick();
+                walked.insert(key(h));
+                v = mesh_.other_end(h, v);
+                path.push_back(v);
+                auto const& at = network.at(v);
+                if (at.size() != 2 || v == start)
+                    break;
+                h = key(at[0]) == key(h) ? at[1] : at[0];
+            }
+            paths.push_back(std::move(path));
+        };
+        std::vector<unsigned> vertices;
+        for (auto const& [v, at] : network)
+            vertices.push_back(v);
+        std::sort(vertices.begin(), vertices.end());
+        for (bool const loops : {false, true})
+            for (unsigned const v : vertices)
+                if (auto const& at = network.at(v); loops == (at.size() == 2))
+                    for (unsigned const h : at)
+                        if (walked.count(key(h)) == 0)
+                            walk(v, h);
+        return paths;
+    }
+
+    /// Noise moves the folds that the tracer follows by a vertex or two, and the line is settled where the
+    /// surface folds most, piece by piece: each piece between anchors some scales apart takes the way through
+    /// the vertices near it along which the triangles fold most for its length. The ends of an open path
+    /// stay; a second round with the anchors moved by half a piece settles them too.
+    void settle(std::vector<unsigned>& path, double offset, std::unordered_map<unsigned, unsigned>& uses) {
+        std::vector<double> arcs{0.0};
+        for (std::size_t i = 1; i < path.size(); ++i)
+            arcs.push_back(arcs.back() + distance(mesh_.position(path[i]), mesh_.position(path[i - 1])));
+        double const piece = settling_scales * reading_.at_vertex(path.front());
+        if (!(arcs.back() > 2 * piece))
+            return;
+        std::vector<std::size_t> anchors{0};
+        for (std::size_t i = 1; i + 1 < path.size(); ++i)
+            if (std::floor(arcs[i] / piece - offset) > std::floor(arcs[anchors.back()] / piece - offset) &&
+                arcs.back() - arcs[i] > piece / 2)
+                anchors.push_back(i);
+        anchors.push_back(path.size() - 1);
+        std::vector<unsigned> settled{path.front()};
+        for (std::size_t k = 0; k + 1 < anchors.size(); ++k) {
+            std::vector<unsigned> const old(path.begin() + anchors[k], path.begin() + anchors[k + 1] + 1);
+            std::vector<unsigned> const way = settled_way(old, uses);
+            for (unsigned const v : old)
+                --uses[v];
+            for (unsigned const v : way)
+                ++uses[v];
+            settled.insert(settled.end(), way.begin() + 1, way.end());
+        }
+        path = std::move(settled);
+    }
+
+    /// The way from the first vertex of a piece to its last, through vertices near it that no other line
+    /// passes, along which the triangles fold most for its length; the piece itself if there is none.
+    std::vector<unsigned> settled_way(std::vector<unsigned> const& piece,
+                                      std::unordered_map<unsigned, unsigned> const& uses) {
+        std::unordered_set<unsigned> own(piece.begin(), piece.end()), near(piece.begin(), piece.end());
+        for (unsigned const start : piece) {
+            double const reach = reading_.at_vertex(start);
+            std::vector<unsigned> pending{start};
+            while (!pending.empty()) {
+                poll_.tick();
+                unsigned const u = pending.back();
+                pending.pop_back();
+                for (unsigned const h : mesh_.edges_at(u))
+                    if (unsigned const w = mesh_.other_end(h, u);
+                        mesh_.twin(h) != no_index && distance(mesh_.position(w), mesh_.position(start)) <= reach &&
+                        (own.count(w) > 0 || uses.count(w) == 0 || uses.at(w) == 0) && near.insert(w).second)
+                        pending.push_back(w);
+            }
+        }
+        unsigned const first = piece.front(), last = piece.back();
+        std::unordered_map<unsigned, std::pair<double, unsigned>> best{{first, {0.0, no_index}}};
+        std::vector<std::pair<double, unsigned>> heap{{0.0, first}};
+        while (!heap.empty()) {
+            poll_.tick();
+            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+            auto const [cost, u] = heap.back();
+            heap.pop_back();
+            if (u == last)
+                break;
+            if (cost > best[u].first)
+                continue;
+            for (unsigned const h : mesh_.edges_at(u)) {
+                unsigned const w = mesh_.other_end(h, u);
+                if (near.count(w) == 0 || mesh_.twin(h) == no_index || (w != last && own.count(w) == 0 &&
+                                                                         uses.count(w) > 0 && uses.at(w) > 0))
+                    continue;
+                double const to_w = cost + mesh_.length(h) * (pi - surface_.fold_angle(h));
+                if (auto const [entry, is_new] = best.try_emplace(w, to_w, h); is_new || to_w < entry->second.first) {
+                    entry->second = {to_w, h};
+                    heap.emplace_back(to_w, w);
+                    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+                }
+            }
+        }
+        if (best.count(last) == 0)
+            return piece;
+        std::vector<unsigned> way{last};
+        for (unsigned v = last; v != first;)
+            way.push_back(v = mesh_.other_end(best[v].second, v));
+        std::reverse(way.begin(), way.end());
+        return way;
     }
 
     /// The distances along the lines from a vertex, up to a limit.
