@@ -74,6 +74,8 @@ double fold_beside_sliver(reference_surface const& surface, triangle_gatherer& n
 /// and since a fold reads beside it as far as the discs reach, no line is traced within twice its scale of
 /// another.
 class fold_tracer {
+    using network_type = std::unordered_map<unsigned, std::vector<unsigned>>; ///< the line edges at each vertex
+
 public:
     fold_tracer(reference_surface const& surface, surface_reading const& reading, double sharp_angle,
                 triangle_gatherer& near, poller& poll)
@@ -96,9 +98,10 @@ public:
                 continue;
             chain = {h};
             taken_.insert(key(h));
-            extend(chain, b, a);
+            double const least = std::max(going_on * sharp_angle_, keeping * fold);
+            extend(chain, b, a, least);
             std::reverse(chain.begin(), chain.end());
-            extend(chain, a, b);
+            extend(chain, a, b, least);
             double length = 0;
             for (unsigned const e : chain)
                 length += mesh_.length(e);
@@ -127,6 +130,7 @@ private:
     /// this fraction of the sharp angle, within this angle of the way it has come over a scale.
     static constexpr double lasting_scales = 2;
     static constexpr double going_on = 0.8;
+    static constexpr double keeping = 0.5; ///< of the fold where the line was seeded, which it goes on at least
     static constexpr double straight_ahead = 60 * degree;
     static constexpr double bridging_scales = 3;
     static constexpr double loop_reaches = 3;
@@ -154,7 +158,7 @@ private:
     /// Goes on from v, which the chain reached from `back`, to the vertex ahead at which the surface folds
     /// most across the way the chain has come, until none folds enough or the line meets another. It may
     /// go near another line to meet it, but not along it.
-    void extend(std::vector<unsigned>& chain, unsigned v, unsigned back) {
+    void extend(std::vector<unsigned>& chain, unsigned v, unsigned back, double least) {
         double crowded_for = 0;
         std::size_t uncrowded = chain.size();
         for (;;) {
@@ -173,7 +177,7 @@ private:
                 if (w == back || is_taken(e) || mesh_.twin(e) == no_index || mesh_.on_line(e) ||
                     reading_.at_vertex(w) == 0 ||
                     !(dot(flat(mesh_.position(w) - mesh_.position(v)), flat_way) > std::cos(straight_ahead)) ||
-                    !(reading_.fold_across(w, way, 1, near_) > going_on * sharp_angle_))
+                    !(reading_.fold_across(w, way, 1, near_) > least))
                     continue;
                 // The fold of the edge itself, however noisy, tells which of the vertices lies on the line.
                 if (double const fold = reading_.fold_across(w, way, centring, near_) + surface_.fold_angle(e);
@@ -228,15 +232,17 @@ private:
         return path;
     }
 
-    /// Noise hides a fold here and there, and a line then ends short of another, or of its own start. Each
-    /// end of a line is joined by the shortest way over the surface ahead to the nearest vertex of a line
-    /// within its reach, unless the lines join there already within a few times the reach. The short
-    /// branches that are left, ending within twice the scale of where they branch, are no edges.
+    /// Noise hides a fold here and there, and a line then ends short of another, or of its own start. The
+    /// lines are settled, and each end is joined by the shortest way over the surface ahead to the nearest
+    /// vertex of a line within its reach, unless the lines join there already within a few times the reach.
+    /// The short branches that are left, ending within twice the scale of where they branch, are no edges.
+    /// The lines are settled once more where they were joined.
     std::vector<unsigned> joined(std::vector<unsigned> const& lines) {
-        std::unordered_map<unsigned, std::vector<unsigned>> network; // the line edges at each vertex
+        network_type network;
         for (unsigned const h : lines)
             for (unsigned const v : {mesh_.from(h), mesh_.to(h)})
                 network[v].push_back(h);
+        network = settled(network);
         std::vector<unsigned> ends;
         for (auto const& [v, at] : network)
             if (at.size() == 1)
@@ -247,8 +253,18 @@ private:
             if (network[end].size() != 1)
                 continue; // a bridge from another end met it
             double const reach = bridging_scales * reading_.at_vertex(end);
-            unsigned const before = mesh_.other_end(network[end].front(), end);
-            vec3 const way = unit(mesh_.position(end) - mesh_.position(before));
+            // the way the line comes, over a scale
+            unsigned behind = end;
+            for (unsigned h = network[end].front();;) {
+                poll_.tick();
+                behind = mesh_.other_end(h, behind);
+                auto const& at = network[behind];
+                if (behind == end || at.size() != 2 ||
+                    distance(mesh_.position(behind), mesh_.position(end)) >= reading_.at_vertex(end))
+                    break;
+                h = at[0] == h ? at[1] : at[0];
+            }
+            vec3 const way = unit(mesh_.position(end) - mesh_.position(behind));
             std::unordered_map<unsigned, double> const along = over_lines(network, end, loop_reaches * reach);
             auto const from = shortest_ways(
                 end, reach,
@@ -262,6 +278,17 @@ private:
             }
         }
         prune_spurs(network);
+        std::vector<unsigned> result;
+        for (auto const& [v, at] : settled(network))
+            for (unsigned const h : at)
+                if (mesh_.from(h) == v)
+                    result.push_back(h);
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+
+    /// The network with each of its paths settled.
+    network_type settled(network_type const& network) {
         std::vector<std::vector<unsigned>> paths = paths_of(network);
         std::unordered_map<unsigned, unsigned> uses; // how many paths pass through each vertex
         for (auto const& path : paths)
@@ -270,12 +297,14 @@ private:
         for (auto& path : paths)
             for (double const offset : {0.0, 0.5})
                 settle(path, offset, uses);
-        std::vector<unsigned> result;
+        network_type result;
         for (auto const& path : paths)
-            for (std::size_t i = 0; i + 1 < path.size(); ++i)
-                result.push_back(mesh_.find(path[i], path[i + 1]));
-        std::sort(result.begin(), result.end());
-        result.erase(std::unique(result.begin(), result.end()), result.end());
+            for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+                unsigned const h = mesh_.find(path[i], path[i + 1]);
+                for (unsigned const v : {path[i], path[i + 1]})
+                    if (auto& at = result[v]; std::find(at.begin(), at.end(), h) == at.end())
+                        at.push_back(h);
+            }
         return result;
     }
 
@@ -312,39 +341,54 @@ private:
 
     /// Noise moves the folds that the tracer follows by a vertex or two, and the line is settled where the
     /// surface folds most, piece by piece: each piece between anchors some scales apart takes the way through
-    /// the vertices near it along which the triangles fold most for its length. The ends of an open path
-    /// stay; a second round with the anchors moved by half a piece settles them too.
+    /// the vertices near it along which the triangles fold most for its length. A second round with the
+    /// anchors moved by half a piece settles them too. Where lines meet, the vertex stays; where a line ends
+    /// free, its end moves as far along as the fold takes it for the least cost on the way.
     void settle(std::vector<unsigned>& path, double offset, std::unordered_map<unsigned, unsigned>& uses) {
         std::vector<double> arcs{0.0};
         for (std::size_t i = 1; i < path.size(); ++i)
             arcs.push_back(arcs.back() + distance(mesh_.position(path[i]), mesh_.position(path[i - 1])));
         double const piece = settling_scales * reading_.at_vertex(path.front());
-        if (!(arcs.back() > 2 * piece))
-            return;
         std::vector<std::size_t> anchors{0};
         for (std::size_t i = 1; i + 1 < path.size(); ++i)
             if (std::floor(arcs[i] / piece - offset) > std::floor(arcs[anchors.back()] / piece - offset) &&
                 arcs.back() - arcs[i] > piece / 2)
                 anchors.push_back(i);
         anchors.push_back(path.size() - 1);
-        std::vector<unsigned> settled{path.front()};
+        bool const is_loop = path.front() == path.back();
+        std::vector<unsigned> settled;
         for (std::size_t k = 0; k + 1 < anchors.size(); ++k) {
-            std::vector<unsigned> const old(path.begin() + anchors[k], path.begin() + anchors[k + 1] + 1);
-            std::vector<unsigned> const way = settled_way(old, uses);
+            std::vector<unsigned> old(path.begin() + anchors[k], path.begin() + anchors[k + 1] + 1);
+            bool const free_start = k == 0 && !is_loop && uses[path.front()] == 1;
+            bool const free_end = k + 2 == anchors.size() && !is_loop && uses[path.back()] == 1;
+            std::vector<unsigned> way;
+            if (free_start && !free_end) {
+                std::reverse(old.begin(), old.end());
+                way = settled_way(old, true, uses);
+                std::reverse(old.begin(), old.end());
+                std::reverse(way.begin(), way.end());
+            } else {
+                way = settled_way(old, free_end, uses);
+            }
             for (unsigned const v : old)
                 --uses[v];
             for (unsigned const v : way)
                 ++uses[v];
-            settled.insert(settled.end(), way.begin() + 1, way.end());
+            settled.insert(settled.end(), way.begin() + (settled.empty() ? 0 : 1), way.end());
         }
         path = std::move(settled);
     }
 
-    /// The way from the first vertex of a piece to its last, through vertices near it that no other line
-    /// passes, along which the triangles fold most for its length; the piece itself if there is none.
-    std::vector<unsigned> settled_way(std::vector<unsigned> const& piece,
+    /// The way from the first vertex of a piece to its last, or with a free end to the vertex near the last
+    /// that costs least for its progress, through vertices near the piece that no other line passes, along
+    /// which the triangles fold most for its length; the piece itself if there is none.
+    std::vector<unsigned> settled_way(std::vector<unsigned> const& piece, bool free_end,
                                       std::unordered_map<unsigned, unsigned> const& uses) {
         std::unordered_set<unsigned> own(piece.begin(), piece.end()), near(piece.begin(), piece.end());
+        auto const may_pass = [&](unsigned w) {
+            auto const found = uses.find(w);
+            return own.count(w) > 0 || found == uses.end() || found->second == 0;
+        };
         for (unsigned const start : piece) {
             double const reach = reading_.at_vertex(start);
             std::vector<unsigned> pending{start};
@@ -355,11 +399,17 @@ private:
                 for (unsigned const h : mesh_.edges_at(u))
                     if (unsigned const w = mesh_.other_end(h, u);
                         mesh_.twin(h) != no_index && distance(mesh_.position(w), mesh_.position(start)) <= reach &&
-                        (own.count(w) > 0 || uses.count(w) == 0 || uses.at(w) == 0) && near.insert(w).second)
+                        may_pass(w) && near.insert(w).second)
                         pending.push_back(w);
             }
         }
         unsigned const first = piece.front(), last = piece.back();
+        vec3 const chord = mesh_.position(last) - mesh_.position(first);
+        // A spike of noise on the line folds more than the line: no edge counts for more than the line's fold,
+        // as it reads where the piece runs closest to it.
+        double fold = 0;
+        for (unsigned const v : piece)
+            fold = std::max(fold, reading_.fold_across(v, chord, 1, near_));
         std::unordered_map<unsigned, std::pair<double, unsigned>> best{{first, {0.0, no_index}}};
         std::vector<std::pair<double, unsigned>> heap{{0.0, first}};
         while (!heap.empty()) {
@@ -367,16 +417,15 @@ private:
             std::pop_heap(heap.begin(), heap.end(), std::greater<>());
             auto const [cost, u] = heap.back();
             heap.pop_back();
-            if (u == last)
+            if (u == last && !free_end)
                 break;
             if (cost > best[u].first)
                 continue;
             for (unsigned const h : mesh_.edges_at(u)) {
                 unsigned const w = mesh_.other_end(h, u);
-                if (near.count(w) == 0 || mesh_.twin(h) == no_index || (w != last && own.count(w) == 0 &&
-                                                                         uses.count(w) > 0 && uses.at(w) > 0))
+                if (near.count(w) == 0 || mesh_.twin(h) == no_index)
                     continue;
-                double const to_w = cost + mesh_.length(h) * (pi - surface_.fold_angle(h));
+                double const to_w = cost + mesh_.length(h) * (pi - std::min(surface_.fold_angle(h), fold));
                 if (auto const [entry, is_new] = best.try_emplace(w, to_w, h); is_new || to_w < entry->second.first) {
                     entry->second = {to_w, h};
                     heap.emplace_back(to_w, w);
@@ -384,10 +433,22 @@ private:
                 }
             }
         }
-        if (best.count(last) == 0)
+        unsigned end = last;
+        if (free_end) {
+            double const reach = reading_.at_vertex(last), least_progress = norm(chord) / 2;
+            double cheapest = infinity;
+            for (auto const& [v, entry] : best)
+                if (double const progress = dot(mesh_.position(v) - mesh_.position(first), unit(chord));
+                    progress > least_progress && distance(mesh_.position(v), mesh_.position(last)) <= reach &&
+                    entry.first / progress < cheapest) {
+                    cheapest = entry.first / progress;
+                    end = v;
+                }
+        }
+        if (best.count(end) == 0)
             return piece;
-        std::vector<unsigned> way{last};
-        for (unsigned v = last; v != first;)
+        std::vector<unsigned> way{end};
+        for (unsigned v = end; v != first;)
             way.push_back(v = mesh_.other_end(best[v].second, v));
         std::reverse(way.begin(), way.end());
         return way;

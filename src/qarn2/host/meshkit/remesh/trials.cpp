@@ -5,6 +5,7 @@
 #include <qarn2/host/meshkit/remesh/resample.hpp>
 #include <qarn2/host/meshkit/remesh/shape_sizes.hpp>
 #include <qarn2/host/meshkit/remesh/trials.hpp>
+#include <string>
 #include <qarn2/host/meshkit/self_intersections.hpp>
 
 #include <cstdio>
@@ -123,6 +124,12 @@ std::optional<new_mesh> mesh_by_trials(std::size_t input_points, reference_surfa
         if (distorts_shell(fitted.mesh(), result.triangles.size(), volume, area))
             break;
         auto const demands = repairs(result, sizes, poll);
+        if (std::getenv("QDUMP")) {
+            std::FILE* f = std::fopen(("/tmp/trial" + std::to_string(trial) + ".obj").c_str(), "w");
+            for (auto const& p : result.points) std::fprintf(f, "v %.17g %.17g %.17g\n", p.x, p.y, p.z);
+            for (auto const& t : result.triangles) std::fprintf(f, "f %u %u %u\n", t[0] + 1, t[1] + 1, t[2] + 1);
+            std::fclose(f);
+        }
         if (std::getenv("QDEBUG"))
             std::fprintf(stderr, "trial %d: %zu triangles, %zu repairs\n", trial, result.triangles.size(), demands.size());
         if (demands.empty())
