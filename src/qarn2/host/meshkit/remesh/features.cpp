@@ -6,6 +6,7 @@
 #include <qarn2/host/meshkit/remesh/noise.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -99,9 +100,9 @@ public:
             chain = {h};
             taken_.insert(key(h));
             double const least = std::max(going_on * sharp_angle_, keeping * fold);
-            extend(chain, b, a, least);
+            extend(chain, b, a, least, fold);
             std::reverse(chain.begin(), chain.end());
-            extend(chain, a, b, least);
+            extend(chain, a, b, least, fold);
             double length = 0;
             for (unsigned const e : chain)
                 length += mesh_.length(e);
@@ -132,6 +133,7 @@ private:
     static constexpr double going_on = 0.8;
     static constexpr double keeping = 0.5; ///< of the fold where the line was seeded, which it goes on at least
     static constexpr double straight_ahead = 60 * degree;
+    static constexpr double looking_ahead = 1.5;
     static constexpr double bridging_scales = 3;
     static constexpr double loop_reaches = 3;
     static constexpr double spur_scales = 2;
@@ -155,65 +157,75 @@ private:
         return found->second;
     }
 
-    /// Goes on from v, which the chain reached from `back`, to the vertex ahead at which the surface folds
-    /// most across the way the chain has come, until none folds enough or the line meets another. It may
-    /// go near another line to meet it, but not along it.
-    void extend(std::vector<unsigned>& chain, unsigned v, unsigned back, double least) {
+    /// Goes on from v, which the chain reached from `back`, looking ahead: of the ways through the surface
+    /// round v to the vertices between one scale and a half ahead, within a turn of the way the chain has
+    /// come, it takes the one along which the triangles fold most for its progress, as far as a scale. It
+    /// stops where the way ahead folds less than `least` on average, or the line meets another. It may go
+    /// near another line to meet it, but not along it.
+    void extend(std::vector<unsigned>& chain, unsigned v, unsigned back, double least, double fold) {
+        std::unordered_set<unsigned> in_chain;
+        for (unsigned const e : chain)
+            in_chain.insert({mesh_.from(e), mesh_.to(e)});
         double crowded_for = 0;
         std::size_t uncrowded = chain.size();
-        for (;;) {
+        for (bool going = true; going;) {
             poll_.tick();
-            if (reading_.at_vertex(v) == 0)
+            double const scale = reading_.at_vertex(v);
+            if (scale == 0)
                 break; // where the surface is clean, its folds are sharp edges as they stand
             // The noise moves v off the surface, so the way ahead is taken across the surface's normal.
             vec3 const& up = reading_.normal_at(v);
             auto const flat = [&](vec3 const& d) { return unit(d - dot(d, up) * up); };
-            vec3 const way = unit(mesh_.position(v) - mesh_.position(trail(chain, v, back)));
-            vec3 const flat_way = flat(way);
-            unsigned best = no_index;
-            double best_fold = -infinity;
-            for (unsigned const e : mesh_.edges_at(v)) {
-                unsigned const w = mesh_.other_end(e, v);
-                if (w == back || is_taken(e) || mesh_.twin(e) == no_index || mesh_.on_line(e) ||
-                    reading_.at_vertex(w) == 0 ||
-                    !(dot(flat(mesh_.position(w) - mesh_.position(v)), flat_way) > std::cos(straight_ahead)) ||
-                    !(reading_.fold_across(w, way, 1, near_) > least))
-                    continue;
-                // The fold of the edge itself, however noisy, tells which of the vertices lies on the line.
-                if (double const fold = reading_.fold_across(w, way, centring, near_) + surface_.fold_angle(e);
-                    fold > best_fold) {
-                    best_fold = fold;
-                    best = e;
+            vec3 const way = flat(mesh_.position(v) - mesh_.position(trail(chain, v, back)));
+            std::unordered_set<unsigned> ahead{v};
+            for (std::vector<unsigned> pending{v}; !pending.empty();) {
+                poll_.tick();
+                unsigned const u = pending.back();
+                pending.pop_back();
+                for (unsigned const h : mesh_.edges_at(u))
+                    if (unsigned const w = mesh_.other_end(h, u);
+                        mesh_.twin(h) != no_index && in_chain.count(w) == 0 && reading_.at_vertex(w) > 0 &&
+                        distance(mesh_.position(w), mesh_.position(v)) <= looking_ahead * scale &&
+                        ahead.insert(w).second && !claimed_[w])
+                        pending.push_back(w);
+            }
+            cheapest_ways const ways = fold_ways(v, ahead, fold);
+            unsigned target = no_index;
+            double cheapest = infinity;
+            for (auto const& [w, entry] : ways) {
+                vec3 const offset = mesh_.position(w) - mesh_.position(v);
+                double const progress = dot(offset, way);
+                if (progress >= scale && dot(flat(offset), way) > std::cos(straight_ahead) &&
+                    entry.first / progress < cheapest) {
+                    cheapest = entry.first / progress;
+                    target = w;
                 }
             }
-            if (best == no_index) {
-                if (std::getenv("QEND")) {
-                    auto const q = mesh_.position(v);
-                    std::fprintf(stderr, "stop at %u %g %g %g way %g %g %g:", v, q.x, q.y, q.z, way.x, way.y, way.z);
-                    for (unsigned const e : mesh_.edges_at(v)) {
-                        unsigned const w = mesh_.other_end(e, v);
-                        double const c = dot(unit(mesh_.position(w) - mesh_.position(v)), way);
-                        std::fprintf(stderr, " (%g %g %g)", mesh_.position(w).x, mesh_.position(w).y, mesh_.position(w).z);
-                        if (c > 0)
-                            std::fprintf(stderr, " [cos %.2f fold1 %.1f fold.5 %.1f taken %d]", c, reading_.fold_across(w, way, 1, near_) / degree, reading_.fold_across(w, way, centring, near_) / degree, (int)is_taken(e));
-                    }
-                    std::fprintf(stderr, "\n");
-                }
+            if (target == no_index)
                 break;
+            std::vector<unsigned> const route = way_to(ways, target);
+            double length = 0;
+            for (std::size_t i = 1; i < route.size(); ++i)
+                length += distance(mesh_.position(route[i]), mesh_.position(route[i - 1]));
+            if (!(pi - ways.at(target).first / length > least))
+                break;
+            for (std::size_t i = 1; i < route.size() && going; ++i) {
+                unsigned const next = route[i], e = mesh_.find(route[i - 1], next);
+                chain.push_back(e);
+                taken_.insert(key(e));
+                in_chain.insert(next);
+                if (claimed_[next])
+                    return;
+                bool const beside = runs_beside(next, way);
+                crowded_for = beside ? crowded_for + mesh_.length(e) : 0;
+                if (!beside)
+                    uncrowded = chain.size();
+                back = v;
+                v = next;
+                going = !(crowded_for > scale);
+                if (distance(mesh_.position(next), mesh_.position(route.front())) >= scale)
+                    break;
             }
-            chain.push_back(best);
-            taken_.insert(key(best));
-            unsigned const next = mesh_.other_end(best, v);
-            if (claimed_[next])
-                return;
-            bool const beside = runs_beside(next, way);
-            crowded_for = beside ? crowded_for + mesh_.length(best) : 0;
-            if (!beside)
-                uncrowded = chain.size();
-            if (crowded_for > reading_.at_vertex(next))
-                break;
-            back = v;
-            v = next;
         }
         // A line that ends near another without meeting it runs beside it there.
         for (std::size_t i = uncrowded; i < chain.size(); ++i)
@@ -250,7 +262,7 @@ private:
         std::sort(ends.begin(), ends.end());
         for (unsigned const end : ends) {
             poll_.tick();
-            if (network[end].size() != 1)
+            if (network[end].size() != 1 || std::getenv("QNOBRIDGE"))
                 continue; // a bridge from another end met it
             double const reach = bridging_scales * reading_.at_vertex(end);
             // the way the line comes, over a scale
@@ -270,9 +282,21 @@ private:
                 end, reach,
                 [&](unsigned w) { return along.count(w) == 0 && dot(mesh_.position(w) - mesh_.position(end), way) > 0; },
                 [&](unsigned w) { return network.count(w) > 0; });
-            for (unsigned v = from.target; v != no_index && v != end;) {
-                unsigned const h = from.way_in.at(v);
-                v = mesh_.other_end(h, v);
+            if (from.target == no_index)
+                continue;
+            // A bridge runs where the noise hides the fold, not across a face: most of it must fold.
+            std::vector<unsigned> bridge;
+            for (unsigned v = from.target; v != end;) {
+                bridge.push_back(from.way_in.at(v));
+                v = mesh_.other_end(bridge.back(), v);
+            }
+            vec3 const across = mesh_.position(from.target) - mesh_.position(end);
+            std::size_t folding = 0;
+            for (unsigned const h : bridge)
+                folding += reading_.fold_across(mesh_.from(h), across, 1, near_) > going_on * sharp_angle_;
+            if (2 * folding < bridge.size())
+                continue;
+            for (unsigned const h : bridge) {
                 network[mesh_.from(h)].push_back(h);
                 network[mesh_.to(h)].push_back(h);
             }
@@ -297,6 +321,8 @@ private:
         for (auto& path : paths)
             for (double const offset : {0.0, 0.5})
                 settle(path, offset, uses);
+        if (!std::getenv("QNOMEET"))
+        settle_meetings(paths, uses);
         network_type result;
         for (auto const& path : paths)
             for (std::size_t i = 0; i + 1 < path.size(); ++i) {
@@ -379,45 +405,56 @@ private:
         path = std::move(settled);
     }
 
-    /// The way from the first vertex of a piece to its last, or with a free end to the vertex near the last
-    /// that costs least for its progress, through vertices near the piece that no other line passes, along
-    /// which the triangles fold most for its length; the piece itself if there is none.
-    std::vector<unsigned> settled_way(std::vector<unsigned> const& piece, bool free_end,
-                                      std::unordered_map<unsigned, unsigned> const& uses) {
-        std::unordered_set<unsigned> own(piece.begin(), piece.end()), near(piece.begin(), piece.end());
-        auto const may_pass = [&](unsigned w) {
-            auto const found = uses.find(w);
-            return own.count(w) > 0 || found == uses.end() || found->second == 0;
-        };
-        for (unsigned const start : piece) {
+    using cheapest_ways = std::unordered_map<unsigned, std::pair<double, unsigned>>; ///< cost and edge in
+
+    /// The vertices within a scale of some pieces of line that no other line passes.
+    std::unordered_set<unsigned> corridor(std::vector<std::vector<unsigned>> const& pieces,
+                                          std::unordered_map<unsigned, unsigned> const& uses) {
+        std::unordered_set<unsigned> own, near;
+        for (auto const& piece : pieces)
+            own.insert(piece.begin(), piece.end());
+        near = own;
+        for (unsigned const start : own) {
             double const reach = reading_.at_vertex(start);
             std::vector<unsigned> pending{start};
             while (!pending.empty()) {
                 poll_.tick();
                 unsigned const u = pending.back();
                 pending.pop_back();
-                for (unsigned const h : mesh_.edges_at(u))
-                    if (unsigned const w = mesh_.other_end(h, u);
-                        mesh_.twin(h) != no_index && distance(mesh_.position(w), mesh_.position(start)) <= reach &&
-                        may_pass(w) && near.insert(w).second)
+                for (unsigned const h : mesh_.edges_at(u)) {
+                    unsigned const w = mesh_.other_end(h, u);
+                    auto const found = uses.find(w);
+                    if (mesh_.twin(h) != no_index && distance(mesh_.position(w), mesh_.position(start)) <= reach &&
+                        (found == uses.end() || found->second == 0) && near.insert(w).second)
                         pending.push_back(w);
+                }
             }
         }
-        unsigned const first = piece.front(), last = piece.back();
-        vec3 const chord = mesh_.position(last) - mesh_.position(first);
-        // A spike of noise on the line folds more than the line: no edge counts for more than the line's fold,
-        // as it reads where the piece runs closest to it.
+        return near;
+    }
+
+    /// The fold of a piece of line, as it reads where the piece runs closest to the line.
+    double fold_of(std::vector<unsigned> const& piece) {
+        vec3 const chord = mesh_.position(piece.back()) - mesh_.position(piece.front());
         double fold = 0;
         for (unsigned const v : piece)
             fold = std::max(fold, reading_.fold_across(v, chord, 1, near_));
-        std::unordered_map<unsigned, std::pair<double, unsigned>> best{{first, {0.0, no_index}}};
+        return fold;
+    }
+
+    /// The cheapest ways from a vertex through a corridor, each edge costing its length times how much less
+    /// than a half turn it folds; until `last` is reached, if it is given. A spike of noise on the line
+    /// folds more than the line: no edge counts for more than the line's fold.
+    cheapest_ways fold_ways(unsigned first, std::unordered_set<unsigned> const& near, double fold,
+                            unsigned last = no_index) {
+        cheapest_ways best{{first, {0.0, no_index}}};
         std::vector<std::pair<double, unsigned>> heap{{0.0, first}};
         while (!heap.empty()) {
             poll_.tick();
             std::pop_heap(heap.begin(), heap.end(), std::greater<>());
             auto const [cost, u] = heap.back();
             heap.pop_back();
-            if (u == last && !free_end)
+            if (u == last)
                 break;
             if (cost > best[u].first)
                 continue;
@@ -433,8 +470,28 @@ private:
                 }
             }
         }
+        return best;
+    }
+
+    /// The way that `fold_ways` found from its first vertex to `end`.
+    std::vector<unsigned> way_to(cheapest_ways const& best, unsigned end) const {
+        std::vector<unsigned> way{end};
+        for (unsigned h = best.at(end).second; h != no_index; h = best.at(way.back()).second)
+            way.push_back(mesh_.other_end(h, way.back()));
+        std::reverse(way.begin(), way.end());
+        return way;
+    }
+
+    /// The way from the first vertex of a piece to its last, or with a free end to the vertex near the last
+    /// that costs least for its progress, through the corridor round the piece, along which the triangles
+    /// fold most for its length; the piece itself if there is none.
+    std::vector<unsigned> settled_way(std::vector<unsigned> const& piece, bool free_end,
+                                      std::unordered_map<unsigned, unsigned> const& uses) {
+        unsigned const first = piece.front(), last = piece.back();
+        cheapest_ways const best = fold_ways(first, corridor({piece}, uses), fold_of(piece), free_end ? no_index : last);
         unsigned end = last;
         if (free_end) {
+            vec3 const chord = mesh_.position(last) - mesh_.position(first);
             double const reach = reading_.at_vertex(last), least_progress = norm(chord) / 2;
             double cheapest = infinity;
             for (auto const& [v, entry] : best)
@@ -445,13 +502,74 @@ private:
                     end = v;
                 }
         }
-        if (best.count(end) == 0)
-            return piece;
-        std::vector<unsigned> way{end};
-        for (unsigned v = end; v != first;)
-            way.push_back(v = mesh_.other_end(best[v].second, v));
-        std::reverse(way.begin(), way.end());
-        return way;
+        return best.count(end) > 0 ? way_to(best, end) : piece;
+    }
+
+    /// Where lines meet, noise moves the meeting as it moves the lines. Each meeting is settled at the vertex
+    /// near it whose ways back to anchors some scales along each line cost least together.
+    void settle_meetings(std::vector<std::vector<unsigned>>& paths, std::unordered_map<unsigned, unsigned>& uses) {
+        std::map<unsigned, std::vector<std::pair<std::size_t, bool>>> meetings; // path ends, at front or not
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            if (paths[i].size() > 1 && paths[i].front() != paths[i].back()) {
+                meetings[paths[i].front()].emplace_back(i, true);
+                meetings[paths[i].back()].emplace_back(i, false);
+            }
+        for (auto const& [meeting, ends] : meetings) {
+            poll_.tick();
+            if (ends.size() < 3)
+                continue;
+            // Each piece runs from the meeting back to its anchor, but no further than half its path.
+            std::vector<std::vector<unsigned>> pieces;
+            double const reach = settling_scales * reading_.at_vertex(meeting);
+            if (std::any_of(ends.begin(), ends.end(), [&](auto const& end) { return paths[end.first].size() < 2; }))
+                continue; // a line that another meeting took in whole
+            for (auto const& [i, at_front] : ends) {
+                std::vector<unsigned> path = paths[i];
+                if (!at_front)
+                    std::reverse(path.begin(), path.end());
+                std::size_t const middle = std::max<std::size_t>(1, (path.size() - 1) / 2);
+                std::size_t k = 0;
+                for (double arc = 0; k < middle && arc < reach; ++k)
+                    arc += distance(mesh_.position(path[k + 1]), mesh_.position(path[k]));
+                pieces.emplace_back(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+            }
+            std::unordered_set<unsigned> const near = corridor(pieces, uses);
+            std::vector<cheapest_ways> ways;
+            for (auto const& piece : pieces)
+                ways.push_back(fold_ways(piece.back(), near, fold_of(piece)));
+            unsigned best = meeting;
+            double cheapest = infinity;
+            for (unsigned const v : near) {
+                double cost = 0;
+                for (auto const& from : ways)
+                    if (auto const found = from.find(v); found != from.end())
+                        cost += found->second.first;
+                    else
+                        cost = infinity;
+                if (cost < cheapest || (cost == cheapest && v < best)) {
+                    cheapest = cost;
+                    best = v;
+                }
+            }
+            if (best == meeting)
+                continue;
+            for (std::size_t n = 0; n < ends.size(); ++n) {
+                auto const [i, at_front] = ends[n];
+                std::vector<unsigned> way = way_to(ways[n], best); // from the anchor to the new meeting
+                std::reverse(way.begin(), way.end());
+                for (unsigned const v : pieces[n])
+                    --uses[v];
+                for (unsigned const v : way)
+                    ++uses[v];
+                std::vector<unsigned>& path = paths[i];
+                if (!at_front)
+                    std::reverse(path.begin(), path.end());
+                path.erase(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(pieces[n].size()));
+                path.insert(path.begin(), way.begin(), way.end());
+                if (!at_front)
+                    std::reverse(path.begin(), path.end());
+            }
+        }
     }
 
     /// The distances along the lines from a vertex, up to a limit.
