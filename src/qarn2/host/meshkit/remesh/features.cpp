@@ -189,7 +189,7 @@ private:
                         ahead.insert(w).second && !claimed_[w])
                         pending.push_back(w);
             }
-            cheapest_ways const ways = fold_ways(v, ahead, fold);
+            cheapest_ways const ways = fold_ways(v, ahead, fold, way);
             unsigned target = no_index;
             double cheapest = infinity;
             for (auto const& [w, entry] : ways) {
@@ -442,11 +442,13 @@ private:
         return fold;
     }
 
-    /// The cheapest ways from a vertex through a corridor, each edge costing its length times how much less
-    /// than a half turn it folds; until `last` is reached, if it is given. A spike of noise on the line
-    /// folds more than the line: no edge counts for more than the line's fold.
-    cheapest_ways fold_ways(unsigned first, std::unordered_set<unsigned> const& near, double fold,
+    /// The cheapest ways from a vertex through a corridor, until `last` is reached if it is given. Each edge
+    /// costs its length times how much less than a half turn it folds, as far as it runs along the line: an
+    /// edge across the line is no part of it, however it folds. A spike of noise on the line folds more than
+    /// the line: no edge counts for more than the line's fold.
+    cheapest_ways fold_ways(unsigned first, std::unordered_set<unsigned> const& near, double fold, vec3 along,
                             unsigned last = no_index) {
+        along = unit(along);
         cheapest_ways best{{first, {0.0, no_index}}};
         std::vector<std::pair<double, unsigned>> heap{{0.0, first}};
         while (!heap.empty()) {
@@ -462,7 +464,9 @@ private:
                 unsigned const w = mesh_.other_end(h, u);
                 if (near.count(w) == 0 || mesh_.twin(h) == no_index)
                     continue;
-                double const to_w = cost + mesh_.length(h) * (pi - std::min(surface_.fold_angle(h), fold));
+                double const length = mesh_.length(h);
+                double const running = std::abs(dot(mesh_.end(h) - mesh_.start(h), along)) / length;
+                double const to_w = cost + length * (pi - running * std::min(surface_.fold_angle(h), fold));
                 if (auto const [entry, is_new] = best.try_emplace(w, to_w, h); is_new || to_w < entry->second.first) {
                     entry->second = {to_w, h};
                     heap.emplace_back(to_w, w);
@@ -488,7 +492,8 @@ private:
     std::vector<unsigned> settled_way(std::vector<unsigned> const& piece, bool free_end,
                                       std::unordered_map<unsigned, unsigned> const& uses) {
         unsigned const first = piece.front(), last = piece.back();
-        cheapest_ways const best = fold_ways(first, corridor({piece}, uses), fold_of(piece), free_end ? no_index : last);
+        cheapest_ways const best = fold_ways(first, corridor({piece}, uses), fold_of(piece),
+                                             mesh_.position(last) - mesh_.position(first), free_end ? no_index : last);
         unsigned end = last;
         if (free_end) {
             vec3 const chord = mesh_.position(last) - mesh_.position(first);
@@ -536,7 +541,8 @@ private:
             std::unordered_set<unsigned> const near = corridor(pieces, uses);
             std::vector<cheapest_ways> ways;
             for (auto const& piece : pieces)
-                ways.push_back(fold_ways(piece.back(), near, fold_of(piece)));
+                ways.push_back(fold_ways(piece.back(), near, fold_of(piece),
+                                         mesh_.position(piece.back()) - mesh_.position(piece.front())));
             unsigned best = meeting;
             double cheapest = infinity;
             for (unsigned const v : near) {
