@@ -282,8 +282,13 @@ private:
                 end, reach,
                 [&](unsigned w) { return along.count(w) == 0 && dot(mesh_.position(w) - mesh_.position(end), way) > 0; },
                 [&](unsigned w) { return network.count(w) > 0; });
-            if (from.target == no_index)
+            if (from.target == no_index) {
+                if (std::getenv("QDEBUG")) {
+                    auto const q = mesh_.position(end);
+                    std::fprintf(stderr, "end at %g %g %g: no target, reach %g way %g %g %g\n", q.x, q.y, q.z, reach, way.x, way.y, way.z);
+                }
                 continue;
+            }
             // A bridge runs where the noise hides the fold, not across a face: most of it must fold.
             std::vector<unsigned> bridge;
             for (unsigned v = from.target; v != end;) {
@@ -294,6 +299,10 @@ private:
             std::size_t folding = 0;
             for (unsigned const h : bridge)
                 folding += reading_.fold_across(mesh_.from(h), across, 1, near_) > going_on * sharp_angle_;
+            if (std::getenv("QDEBUG")) {
+                auto const q = mesh_.position(end);
+                std::fprintf(stderr, "end at %g %g %g: target %s, folding %zu of %zu\n", q.x, q.y, q.z, from.target == no_index ? "none" : "found", folding, bridge.size());
+            }
             if (2 * folding < bridge.size())
                 continue;
             for (unsigned const h : bridge) {
@@ -374,7 +383,10 @@ private:
         std::vector<double> arcs{0.0};
         for (std::size_t i = 1; i < path.size(); ++i)
             arcs.push_back(arcs.back() + distance(mesh_.position(path[i]), mesh_.position(path[i - 1])));
-        double const piece = settling_scales * reading_.at_vertex(path.front());
+        double scale = 0;
+        for (unsigned const v : path)
+            scale = std::max(scale, reading_.at_vertex(v));
+        double const piece = settling_scales * scale;
         std::vector<std::size_t> anchors{0};
         for (std::size_t i = 1; i + 1 < path.size(); ++i)
             if (std::floor(arcs[i] / piece - offset) > std::floor(arcs[anchors.back()] / piece - offset) &&

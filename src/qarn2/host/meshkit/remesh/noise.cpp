@@ -599,11 +599,17 @@ surface_reading::surface_reading(half_edge_mesh const& mesh, std::vector<vec3> c
                                  double fine, poller& poll)
     : mesh_(mesh) {
     std::vector<bool> sampled(mesh.triangle_slots());
+    held_flat_.assign(mesh.vertex_slots(), false);
     for (unsigned t = 0; t < mesh.triangle_slots(); ++t) {
         poll.tick();
-        sampled[t] =
-            longest_side(mesh.points(t)) < fine && !is_in_flat_piece(mesh, normals, t, noise);
+        bool const flat = is_in_flat_piece(mesh, normals, t, noise);
+        sampled[t] = longest_side(mesh.points(t)) < fine && !flat;
+        if (flat)
+            for (unsigned const v : mesh.corners(t))
+                held_flat_[v] = true;
     }
+    if (std::getenv("QDEBUG"))
+        std::fprintf(stderr, "held flat: %ld of %u (noise %g)\n", std::count(held_flat_.begin(), held_flat_.end(), true), mesh.vertex_slots(), noise);
     measure_noise(sampled, normals, noise, poll);
     // Round a node the noise is first measured as it tilts the triangles there, which overstates a strong
     // noise; so it is measured again at the scale found, until that holds.
@@ -655,7 +661,7 @@ void surface_reading::spread_over_unmeasured(poller& poll) {
         if (!borders_exact)
             continue;
         flood(v, scales_[v], poll, [&](unsigned w) {
-            if (w != v && (scales_[w] > 0 || measured_[w] || marks[w] == v))
+            if (w != v && (scales_[w] > 0 || measured_[w] || marks[w] == v || held_flat_[w]))
                 return false;
             marks[w] = v;
             scales[w] = std::max(scales[w], scales_[v]);
@@ -663,6 +669,10 @@ void surface_reading::spread_over_unmeasured(poller& poll) {
             return true;
         });
     }
+    // Noise leaves no three triangles in one plane: a node of such a piece is exact.
+    for (unsigned v = 0; v < vertices; ++v)
+        if (held_flat_[v])
+            scales[v] = levels[v] = 0;
     scales_ = std::move(scales);
     levels_ = std::move(levels);
 }
@@ -839,6 +849,12 @@ bool surface_reading::measure_at_scale(poller& poll) {
         std::sort(r.begin(), r.end()); std::sort(s.begin(), s.end());
         if (!r.empty()) std::fprintf(stderr, "remeasure: %zu clusters (%zu nan): level/spacing p1 %.3f p10 %.3f p50 %.3f p90 %.3f; spacing p50 %.4f; scale p50 %.4f\n", clusters, nan, r[r.size() / 100], r[r.size() / 10], r[r.size() / 2], r[9 * r.size() / 10], s[s.size() / 2], scales_[centres_[0]]);
     }
+    if (std::getenv("QLEVELS"))
+        for (unsigned c = 0; c < clusters; ++c)
+            if (levels[c] / spacings[c] > 1) {
+                auto const q = mesh_.position(centres_[c]);
+                std::fprintf(stderr, "  high level %.3f spacing %.4f at (%.3f %.3f %.3f)\n", levels[c] / spacings[c], spacings[c], q.x, q.y, q.z);
+            }
     // A cluster is judged with those round it, so that no part of a noisy surface happens to read as exact
     // and none of an exact one as noisy. Where there are too few samples to tell noise from shape, the
     // shape is kept.
@@ -1117,6 +1133,8 @@ double surface_reading::local_fold(unsigned h, triangle_gatherer& near) const {
 }
 
 double surface_reading::fold_across(unsigned v, vec3 const& along, double scales, triangle_gatherer& near) const {
+    if (at_vertex(v) == 0)
+        return 0;
     unsigned const t = mesh_.triangle_of(*mesh_.leaving(v));
     return fold_across(mesh_.position(v), along, cluster_of_[v], scales * at_vertex(v), {t}, near);
 }

@@ -30,7 +30,7 @@ public:
     double at_vertex(unsigned v) const { return any() ? scales_[v] : 0; }
     double at_edge(unsigned h) const { return std::max(at_vertex(mesh_.from(h)), at_vertex(mesh_.to(h))); }
 
-    /// The normal of the surface over the scale round a vertex.
+    /// The normal of the surface over the scale round a vertex that is read.
     vec3 const& normal_at(unsigned v) const { return cluster_normals_[cluster_of_[v]]; }
 
     /// For each vertex, the scale at which it is read, or nothing where no part of the surface has noise.
@@ -47,7 +47,8 @@ public:
     /// where the fold runs along the edge, not merely near it.
     double local_fold(unsigned h, triangle_gatherer& near) const;
 
-    /// The same across a line through a vertex in a direction, between discs of a number of scales.
+    /// The same across a line through a vertex in a direction, between discs of a number of scales; 0 where
+    /// the surface is not read.
     double fold_across(unsigned v, vec3 const& along, double scales, triangle_gatherer& near) const;
 
     /// Of edges that fold at their scale, each with the strength of its fold, those that make lines at least
@@ -113,6 +114,7 @@ private:
     std::vector<double> spacings_; ///< for each vertex, the mean length of its edges
     std::vector<bool> samples_;    ///< for each vertex, whether it is a sample of the noise
     std::vector<bool> measured_;   ///< for each vertex, whether its noise was measured, though none be found
+    std::vector<bool> held_flat_;  ///< for each vertex, whether a piece of three triangles in a plane holds it
     std::vector<double> exactness_; ///< for each rough vertex, its height over the smooth surface of its side
 
     std::vector<unsigned> cluster_of_;  ///< for each vertex with a scale
