@@ -35,7 +35,7 @@ size_rules rules_for(settings_type const& settings, clean_input const& input) {
 void install(data_type& data, new_mesh const& mesh, partition const& patches, clean_input const& input) {
     std::vector<vec3> points = to_points(data.positions);
     for (std::size_t node = points.size(); node < mesh.points.size(); ++node)
-        points.push_back(input.scale * mesh.points[node]);
+        points.push_back(input.origin + input.scale * mesh.points[node]);
     dense1D<unsigned> input_patches(data.triangles.cols(), no_index), output_patches(mesh.hosts.size());
     for (std::size_t t = 0; t < input.sources.size(); ++t)
         input_patches[input.sources[t]] = patches.part_of[t];

@@ -14,15 +14,17 @@ using data_type = surf_remesh_t3::mesher::data_type;
 void set_scale(clean_input& input, double scale) {
     require(scale >= least_unit_of_length, unfit_surface);
     input.scale = scale;
-    for (vec3& point : input.points)
-        point = point / input.scale;
-
     box3 box;
     for (triangle const& corners : input.triangles)
         for (unsigned const node : corners)
             box.add(input.points[node]);
-    input.diagonal = norm(box.extent());
-    // The second term matters for a small model far from the origin.
+    auto const multiple = [&](double coordinate) { return std::round(coordinate / scale) * scale; };
+    vec3 const middle = box.centre();
+    input.origin = {multiple(middle.x), multiple(middle.y), multiple(middle.z)};
+    for (vec3& point : input.points)
+        point = (point - input.origin) / input.scale;
+    input.diagonal = norm(box.extent()) / input.scale;
+    // The second term matters for a small model.
     input.noise = std::max(1e-10 * input.diagonal, 128 * std::numeric_limits<double>::epsilon());
 }
 

@@ -33,13 +33,14 @@ public:
     /// Where the surface carries noise, its facets tell nothing of its shape, and only the folds that stand
     /// out of the noise are features.
     void mark_evident() {
-        mark_folds(faint_bend, [&](unsigned h) { return is_exact(h) && is_crease(h); });
+        mark_folds(faint_bend, [&](unsigned h) { return is_exact(h) && !misleads(h) && is_crease(h); });
         partition const regions = parts_between_lines(mesh_, poll_);
         std::vector<unsigned> facet_count(regions.count);
         for (unsigned f = 0; f < facets_.size(); ++f)
             ++facet_count[regions.part_of[members_.of(f).front()]];
-        mark_folds(faint_bend,
-                   [&](unsigned h) { return is_exact(h) && facet_count[regions.at(h)] <= few_pieces; });
+        mark_folds(faint_bend, [&](unsigned h) {
+            return is_exact(h) && !misleads(h) && facet_count[regions.at(h)] <= few_pieces;
+        });
     }
 
 private:
@@ -56,6 +57,11 @@ private:
             if (surface_.is_smooth_fold(h) && surface_.folds_beyond(h, at_least) && test(h))
                 mesh_.set_line(h, untraced);
         }
+    }
+
+    /// A sliver's normal tells nothing of the surface, nor does its fold.
+    bool misleads(unsigned h) const {
+        return surface_.misleading[mesh_.triangle_of(h)] || surface_.misleading[mesh_.triangle_of(mesh_.twin(h))];
     }
 
     bool is_exact(unsigned h) const {
