@@ -1241,10 +1241,19 @@ vec3 surface_reading::along_line(unsigned v, unsigned edge, double arc) const {
 double surface_reading::bend(unsigned v, unsigned h, unsigned g) const {
     double const near = near_reading * at_vertex(v);
     vec3 const& p = mesh_.position(v);
+    // Noise moves a border off the surface's smooth shape, not along it: a border bends as it does across
+    // the normal.
+    bool const border = mesh_.twin(h) == no_index && mesh_.twin(g) == no_index;
+    vec3 const& up = normal_at(v);
+    auto const way = [&](vec3 const& d) { return unit(border ? d - dot(d, up) * up : d); };
     vec3 const back = along_line(v, h, near), ahead = along_line(v, g, near);
-    vec3 const out_back = unit(back - p), out_ahead = unit(ahead - p);
-    double const curving = angle_between(out_back, unit(along_line(v, h, 2 * near) - back)) +
-                           angle_between(out_ahead, unit(along_line(v, g, 2 * near) - ahead));
+    vec3 const out_back = way(back - p), out_ahead = way(ahead - p);
+    // Where the line ends or meets another within the reach, there is no further chord to tell its curvature.
+    auto const curving_on = [&](unsigned edge, vec3 const& near_end, vec3 const& out) {
+        vec3 const onward = along_line(v, edge, 2 * near) - near_end;
+        return squared_norm(onward) > 0 ? angle_between(out, way(onward)) : 0.0;
+    };
+    double const curving = curving_on(h, back, out_back) + curving_on(g, ahead, out_ahead);
     // A chord turns from the next by half the curvature that the two together span.
     return angle_between(-out_back, out_ahead) - curving / 2;
 }
@@ -1266,6 +1275,41 @@ std::vector<unsigned> surface_reading::strongest(std::vector<std::pair<double, u
             outdone[w] = true;
             return !was_outdone;
         });
+    }
+    return chosen;
+}
+
+std::vector<unsigned> surface_reading::strongest_bends(std::vector<std::pair<double, unsigned>> candidates,
+                                                      poller& poll) const {
+    std::sort(candidates.begin(), candidates.end(), [](auto const& a, auto const& b) {
+        return a.first > b.first || (a.first == b.first && a.second < b.second);
+    });
+    std::vector<bool> outdone(mesh_.vertex_slots());
+    std::vector<unsigned> chosen;
+    for (auto const& [strength, v] : candidates) {
+        if (outdone[v])
+            continue;
+        chosen.push_back(v);
+        // A bend is read over chords this long, so a strong one is read along the line as far either way.
+        double const reach = near_reading * at_vertex(v);
+        for (unsigned const first : mesh_.edges_at(v)) {
+            if (!mesh_.on_line(first))
+                continue;
+            double done = 0;
+            for (unsigned u = v, h = first; done < reach;) {
+                poll.tick();
+                done += mesh_.length(h);
+                u = mesh_.other_end(h, u);
+                outdone[u] = true;
+                unsigned onward = no_index, lines = 0;
+                for (unsigned const e : mesh_.edges_at(u))
+                    if (mesh_.on_line(e) && ++lines > 0 && e != h)
+                        onward = e;
+                if (lines != 2 || u == v)
+                    break;
+                h = onward;
+            }
+        }
     }
     return chosen;
 }

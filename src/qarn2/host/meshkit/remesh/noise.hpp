@@ -63,6 +63,10 @@ public:
     /// side. Needs a vertex with two feature edges, h and g, leaving or arriving.
     double bend(unsigned v, unsigned h, unsigned g) const;
 
+    /// Of vertices on lines with the strengths of their bends, those that are the strongest along the lines
+    /// within the reach of their readings.
+    std::vector<unsigned> strongest_bends(std::vector<std::pair<double, unsigned>> candidates, poller& poll) const;
+
     /// Of vertices with their strengths, those that are the strongest within the reach of their readings.
     std::vector<unsigned> strongest(std::vector<std::pair<double, unsigned>> candidates, poller& poll) const;
 
