@@ -66,15 +66,17 @@ void run(settings_type const& settings, data_type& data) {
     forget_geometry(input);
 
     poll.reach(0.1);
-    auto mesh = mesh_by_trials(input_points, surface, sizes, settings.optimize, poll);
+    auto mesh = mesh_by_trials(input_points, surface, sizes, settings.optimize, true, poll);
     if (!mesh) {
-        // Triangles that lie in the input's facets cannot cross, however thin a curved wall is.
+        // Triangles that lie in the input's facets cannot cross, however thin a curved wall is. Through
+        // noise, no two triangles of the input lie in one plane, so those are the input's own, and finer
+        // ones would add nothing.
         poll.reach(0.6);
         features.keep_all_bends = true;
         input = clean(data, settings.coincidence_tolerance, poll);
         surface = find_features(input, features, poll);
         forget_geometry(input);
-        mesh = mesh_by_trials(input_points, surface, sizes, settings.optimize, poll);
+        mesh = mesh_by_trials(input_points, surface, sizes, settings.optimize, surface.reading_scales.empty(), poll);
     }
     require(mesh.has_value(), meshing_failed);
     poll.reach(1);

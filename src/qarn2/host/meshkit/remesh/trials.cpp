@@ -57,11 +57,12 @@ new_mesh number(half_edge_mesh const& mesh, std::size_t input_points) {
 }
 
 /// In a shell much thinner than its elements, even the slight sag of a triangle counts against the volume.
-/// The volume and the area are those of the input.
-bool distorts_shell(half_edge_mesh const& mesh, std::size_t triangle_count, double volume, double area) {
+/// The volume is that of the input; the area is the mesh's, as noise adds to the input's what is no shape.
+bool distorts_shell(half_edge_mesh const& mesh, std::size_t triangle_count, double volume) {
     constexpr double tolerated = 0.015;
+    double const area = mesh.area();
     double const thickness = 2 * std::abs(volume) / area;
-    return thickness * thickness < area / triangle_count / 2 &&
+    return thickness * thickness < area / static_cast<double>(triangle_count) / 2 &&
            std::abs(mesh.enclosed_volume() - volume) > tolerated * std::abs(volume);
 }
 
@@ -87,7 +88,7 @@ std::vector<size_source> repairs(new_mesh const& mesh, size_field const& sizes, 
 } // namespace
 
 std::optional<new_mesh> mesh_by_trials(std::size_t input_points, reference_surface const& surface,
-                                       size_rules const& rules, bool optimise, poller& poll) {
+                                       size_rules const& rules, bool optimise, bool refine, poller& poll) {
     // Each of these passes once over a large input, as long as the host should wait.
     double const area = surface.mesh.area();
     poll.ask();
@@ -104,7 +105,7 @@ std::optional<new_mesh> mesh_by_trials(std::size_t input_points, reference_surfa
         advance_front(fitted, resample(fitted));
         if (std::getenv("QDEBUG"))
             std::fprintf(stderr, "trial %d: %u triangles after the front\n", trial, fitted.mesh().triangle_slots());
-        if (trial < most_refinements) {
+        if (refine && trial < most_refinements) {
             if (!proximity)
                 proximity.emplace(surface, poll);
             if (auto const demands = proximity->demands(fitted); !demands.empty()) {
@@ -121,15 +122,15 @@ std::optional<new_mesh> mesh_by_trials(std::size_t input_points, reference_surfa
         if (std::getenv("QDEBUG")) std::fprintf(stderr, "  longest after optimising %.4f\n", longest());
 
         new_mesh result = number(fitted.mesh(), input_points);
-        if (distorts_shell(fitted.mesh(), result.triangles.size(), volume, area))
-            break;
-        auto const demands = repairs(result, sizes, poll);
         if (std::getenv("QDUMP")) {
             std::FILE* f = std::fopen(("/tmp/trial" + std::to_string(trial) + ".obj").c_str(), "w");
             for (auto const& p : result.points) std::fprintf(f, "v %.17g %.17g %.17g\n", p.x, p.y, p.z);
             for (auto const& t : result.triangles) std::fprintf(f, "f %u %u %u\n", t[0] + 1, t[1] + 1, t[2] + 1);
             std::fclose(f);
         }
+        if (distorts_shell(fitted.mesh(), result.triangles.size(), volume))
+            break;
+        auto const demands = repairs(result, sizes, poll);
         if (std::getenv("QDEBUG"))
             std::fprintf(stderr, "trial %d: %zu triangles, %zu repairs\n", trial, result.triangles.size(), demands.size());
         if (demands.empty())

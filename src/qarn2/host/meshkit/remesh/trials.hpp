@@ -21,9 +21,9 @@ struct new_mesh {
 /// it.
 ///
 /// Some needs show only in a mesh, such as thin walls and triangles that cross, so the mesh is made anew with
-/// smaller sizes there until it is valid. Gives nothing where that seems hopeless. The surface is all that
-/// it needs of the input, apart from how many points that had.
+/// smaller sizes there until it is valid; thin walls only if `refine`. Gives nothing where that seems
+/// hopeless. The surface is all that it needs of the input, apart from how many points that had.
 std::optional<new_mesh> mesh_by_trials(std::size_t input_points, reference_surface const& surface,
-                                       size_rules const& rules, bool optimise, poller& poll);
+                                       size_rules const& rules, bool optimise, bool refine, poller& poll);
 
 } // namespace meshkit::detail::remesh
