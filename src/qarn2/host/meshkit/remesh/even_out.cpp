@@ -1,8 +1,5 @@
 #include <qarn2/host/meshkit/remesh/even_out.hpp>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace meshkit::detail::remesh {
 namespace {
 
@@ -128,12 +125,6 @@ void even_out(fitted_mesh& fitted) {
         fitted.make_delaunay();
     }
     split_long_edges(fitted);
-    if (std::getenv("QDEBUG"))
-        for (unsigned const h : fitted.mesh().edges())
-            if (fitted.mesh().length(h) > 1.5 * fitted.sizes().rules().target) {
-                std::fprintf(stderr, "  relative %.3f sizes %.4f %.4f field %.4f\n", fitted.relative_length(h), fitted.size(fitted.mesh().from(h)), fitted.size(fitted.mesh().to(h)), fitted.sizes().at(fitted.mesh().midpoint(h)));
-                fitted.explain_refused_split(h);
-            }
 }
 
 } // namespace meshkit::detail::remesh

@@ -1,6 +1,4 @@
 #include <qarn2/host/meshkit/remesh/feature_lines.hpp>
-#include <cstdio>
-#include <cstdlib>
 
 namespace meshkit::detail::remesh {
 namespace {
@@ -22,12 +20,7 @@ void mark_line_corners(reference_surface& surface, surface_reading const& readin
         if (edges.size() != 2) {
             surface.corner[v] = surface.corner[v] || !edges.empty();
         } else if (reading.at_vertex(v) > 0) {
-            double const bend = reading.bend(v, edges[0], edges[1]);
-            if (std::getenv("QBEND") && (bend > 0.3 || std::getenv("QBENDALL"))) {
-                auto const q = mesh.position(v);
-                std::fprintf(stderr, "bend %.1f at (%.3f %.3f %.3f) scale %.3f border %d\n", bend / degree, q.x, q.y, q.z, reading.at_vertex(v), (int)(mesh.twin(edges[0]) == no_index));
-            }
-            if (bend > sharp_angle)
+            if (double const bend = reading.bend(v, edges[0], edges[1]); bend > sharp_angle)
                 read_through_noise.emplace_back(bend, v);
         } else {
             auto const direction = [&](unsigned h) {

@@ -4,8 +4,6 @@
 #include <qarn2/host/meshkit/remesh/features.hpp>
 #include <qarn2/host/meshkit/remesh/neighbourhood.hpp>
 #include <qarn2/host/meshkit/remesh/noise.hpp>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -106,11 +104,6 @@ public:
             double length = 0;
             for (unsigned const e : chain)
                 length += mesh_.length(e);
-            if (std::getenv("QCHAIN")) {
-                auto const p = path_of(chain);
-                auto const q0 = mesh_.position(p.front()), q1 = mesh_.position(p.back()), qs = mesh_.position(a);
-                std::fprintf(stderr, "chain seed %g %g %g fold %.1f: %g %g %g -> %g %g %g length %g (%zu) %s\n", qs.x, qs.y, qs.z, fold / degree, q0.x, q0.y, q0.z, q1.x, q1.y, q1.z, length, chain.size(), length < lasting_scales * reading_.at_edge(h) ? "dropped" : "kept");
-            }
             if (length < lasting_scales * reading_.at_edge(h)) {
                 for (unsigned const e : chain)
                     taken_.erase(key(e));
@@ -262,7 +255,7 @@ private:
         std::sort(ends.begin(), ends.end());
         for (unsigned const end : ends) {
             poll_.tick();
-            if (network[end].size() != 1 || std::getenv("QNOBRIDGE"))
+            if (network[end].size() != 1)
                 continue; // a bridge from another end met it
             double const reach = bridging_scales * reading_.at_vertex(end);
             // the way the line comes, over a scale
@@ -282,13 +275,8 @@ private:
                 end, reach,
                 [&](unsigned w) { return along.count(w) == 0 && dot(mesh_.position(w) - mesh_.position(end), way) > 0; },
                 [&](unsigned w) { return network.count(w) > 0; });
-            if (from.target == no_index) {
-                if (std::getenv("QDEBUG")) {
-                    auto const q = mesh_.position(end);
-                    std::fprintf(stderr, "end at %g %g %g: no target, reach %g way %g %g %g\n", q.x, q.y, q.z, reach, way.x, way.y, way.z);
-                }
+            if (from.target == no_index)
                 continue;
-            }
             // A bridge runs where the noise hides the fold, not across a face: most of it must fold.
             std::vector<unsigned> bridge;
             for (unsigned v = from.target; v != end;) {
@@ -299,10 +287,6 @@ private:
             std::size_t folding = 0;
             for (unsigned const h : bridge)
                 folding += reading_.fold_across(mesh_.from(h), across, 1, near_) > going_on * sharp_angle_;
-            if (std::getenv("QDEBUG")) {
-                auto const q = mesh_.position(end);
-                std::fprintf(stderr, "end at %g %g %g: target %s, folding %zu of %zu\n", q.x, q.y, q.z, from.target == no_index ? "none" : "found", folding, bridge.size());
-            }
             if (2 * folding < bridge.size())
                 continue;
             for (unsigned const h : bridge) {
@@ -330,7 +314,6 @@ private:
         for (auto& path : paths)
             for (double const offset : {0.0, 0.5})
                 settle(path, offset, uses);
-        if (!std::getenv("QNOMEET"))
         settle_meetings(paths, uses);
         network_type result;
         for (auto const& path : paths)
@@ -774,10 +757,6 @@ void mark_sharp_edges(reference_surface& surface, clean_input const& input, doub
     if (read_through_noise.empty())
         return;
     auto const traced = fold_tracer(surface, reading, sharp_angle, near, poll).trace(read_through_noise);
-    if (std::getenv("QDEBUG")) {
-        std::size_t direct = 0; for (unsigned const h : mesh.edges()) direct += mesh.on_line(h);
-        std::fprintf(stderr, "sharp edges: direct %zu, through noise %zu, traced %zu\n", direct, read_through_noise.size(), traced.size());
-    }
     for (unsigned const h : traced)
         mesh.set_line(h, untraced);
 }
@@ -940,17 +919,12 @@ reference_surface find_features(clean_input const& input, feature_rules const& r
     surface.patches = parts_between_lines(mesh, poll);
     surface.facets = flat_facets(surface, poll);
     surface.smoothed_normals = reading.smoothed_normals(surface.normals, surface.misleading, poll);
-    auto const corners = [&] { return std::count(surface.corner.begin(), surface.corner.end(), true); };
     mark_tips(surface, reading, poll);
-    if (std::getenv("QDEBUG")) std::fprintf(stderr, "corners after tips %ld, line edges %zu\n", corners(), count_line_edges(mesh));
     std::size_t const sharp_edges = count_line_edges(mesh);
     mark_creases(surface, rules, poll);
-    if (std::getenv("QDEBUG")) std::fprintf(stderr, "corners after creases %ld, line edges %zu\n", corners(), count_line_edges(mesh));
     surface.flat = flat_triangles(surface, poll);
     mark_fixed_nodes(surface, input);
-    if (std::getenv("QDEBUG")) std::fprintf(stderr, "corners after fixed %ld\n", corners());
     find_feature_lines(surface, rules, reading, poll);
-    if (std::getenv("QDEBUG")) std::fprintf(stderr, "corners after lines %ld\n", corners());
     // Normals near a feature line are read on their own side of it, so new lines call for them anew.
     if (count_line_edges(mesh) != sharp_edges)
         surface.smoothed_normals = reading.smoothed_normals(surface.normals, surface.misleading, poll);

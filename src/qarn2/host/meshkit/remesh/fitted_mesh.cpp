@@ -1,7 +1,5 @@
 #include <qarn2/host/meshkit/remesh/fitted_mesh.hpp>
 
-#include <cstdio>
-
 namespace meshkit::detail::remesh {
 namespace {
 
@@ -13,7 +11,7 @@ constexpr double least_alignment = 0.707;
 /// tip of a slender cone, but fewer cannot.
 constexpr double least_side_alignment = 0.4;
 
-/// However noisy the surface, no triangle tilts against it by more than 80 degrees.
+/// However noisy the surface, no triangle stands square to it.
 constexpr double least_noisy_alignment = 0.02;
 
 /// The cosine of 20 degrees, a tilt that needs no closer look.
@@ -103,9 +101,6 @@ std::optional<fitted_mesh::place> fitted_mesh::place_near(unsigned v, vec3 const
     return std::nullopt;
 }
 
-static long faced_backwards = 0, tilted = 0, faced_ok = 0;
-void report_faces() { std::fprintf(stderr, "faces_like: ok %ld, backwards %ld, tilted %ld\n", faced_ok, faced_backwards, tilted); faced_ok = faced_backwards = tilted = 0; }
-
 bool fitted_mesh::faces_like(corner_points const& points, unsigned host, double alignment) const {
     vec3 const normal = area_normal(points);
     double const longest = longest_side(points);
@@ -117,10 +112,8 @@ bool fitted_mesh::faces_like(corner_points const& points, unsigned host, double 
         alignment = std::max(least_noisy_alignment,
                              (alignment - std::sqrt(1 - alignment * alignment) * slope) / secant);
     }
-    bool const r = upright > surface_->noise * longest &&
+    return upright > surface_->noise * longest &&
            upright * upright > alignment * alignment * squared_norm(normal);
-    if (!(upright > surface_->noise * longest)) ++faced_backwards; else if (!r) ++tilted; else ++faced_ok;
-    return r;
 }
 
 unsigned fitted_mesh::fitting_host(corner_points const& points, unsigned host, double size) const {
@@ -233,20 +226,6 @@ unsigned fitted_mesh::split_in_middle(unsigned h) {
     return middle.at_line ? no_index : split_edge(h, middle.position);
 }
 
-void fitted_mesh::explain_refused_split(unsigned h) const {
-    surface_point const middle = surface_->project(mesh_.midpoint(h), host_at(h));
-    std::fprintf(stderr, "  long edge %.4f (size %.4f): middle moved %.4f, at line %d;", mesh_.length(h), edge_size(h), distance(middle.position, mesh_.midpoint(h)), (int)middle.at_line);
-    for (unsigned const side : {h, mesh_.twin(h)})
-        for (unsigned const e : {mesh_.next(side), mesh_.previous(side)}) {
-            corner_points const points{mesh_.start(e), mesh_.end(e), middle.position};
-            vec3 const centre = centroid(points);
-            surface_point const below = surface_->project(centre, host_at(e));
-            double const gap = std::max(0.0, distance(centre, below.position) - surface_->noise_height(below.triangle));
-            std::fprintf(stderr, " [gap %.4f/%.4f faces %d deep %d]", gap, largest_gap * edge_size(e), (int)faces_like(points, below.triangle, least_alignment), (int)is_deep_cut(points, gap));
-        }
-    std::fprintf(stderr, " noise height %.4f\n", surface_->noise_height(host_at(h)));
-}
-
 unsigned fitted_mesh::split_edge(unsigned h, vec3 const& p) {
     for (unsigned const side : {h, mesh_.twin(h)})
         if (side != no_index && !(fan_fits(mesh_.next(side), p) && fan_fits(mesh_.previous(side), p)))
@@ -261,12 +240,6 @@ unsigned fitted_mesh::split_triangle(unsigned t, vec3 const& p) {
     return adopt_and_refit(mesh_.split_triangle(t, p), role::free);
 }
 
-static long refused_by_length = 0, refused_by_fit = 0, refused_by_topology = 0, collapsed = 0;
-void report_collapses() {
-    std::fprintf(stderr, "collapses: %ld made, refused %ld by length, %ld by fit, %ld by topology\n", collapsed, refused_by_length, refused_by_fit, refused_by_topology);
-    refused_by_length = refused_by_fit = refused_by_topology = collapsed = 0;
-}
-
 bool fitted_mesh::collapse(unsigned h, unsigned removed, double longest) {
     tick();
     if (role_of(removed) != (mesh_.on_line(h) ? role::on_line : role::free))
@@ -276,10 +249,8 @@ bool fitted_mesh::collapse(unsigned h, unsigned removed, double longest) {
     for (unsigned const edge : mesh_.edges_at(removed)) {
         unsigned const v = mesh_.other_end(edge, removed);
         double const limit = longest * (size(v) + size(kept)) / 2;
-        if (distance(target, mesh_.position(v)) > limit && mesh_.length(edge) <= limit) {
-            ++refused_by_length;
+        if (distance(target, mesh_.position(v)) > limit && mesh_.length(edge) <= limit)
             return false;
-        }
     }
     // The triangles that change are tested with their corners in their own order, so that the hosts found
     // are those that `find_host` would find afterwards.
@@ -292,17 +263,12 @@ bool fitted_mesh::collapse(unsigned h, unsigned removed, double longest) {
         corner_points points = mesh_.points(t);
         points[edge % 3] = target;
         edited_host const found = host_after_edit(points, mesh_.host(t), edge_size(mesh_.next(edge)));
-        if (found.host == no_index) {
-            ++refused_by_fit;
+        if (found.host == no_index)
             return false;
-        }
         new_hosts_.emplace_back(t, found);
     }
-    if (!mesh_.can_collapse(h)) {
-        ++refused_by_topology;
+    if (!mesh_.can_collapse(h))
         return false;
-    }
-    ++collapsed;
     mesh_.collapse(h, removed);
     for (unsigned const edge : mesh_.leaving(kept)) {
         unsigned const t = mesh_.triangle_of(edge);

@@ -59,7 +59,6 @@ public:
 
     /// These return the new vertex, or `no_index` when refused. The points must lie on the surface.
     unsigned split_in_middle(unsigned h);
-    void explain_refused_split(unsigned h) const;
     unsigned split_edge(unsigned h, vec3 const& p);
     unsigned split_triangle(unsigned t, vec3 const& p);
 

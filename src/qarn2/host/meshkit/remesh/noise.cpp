@@ -3,8 +3,6 @@
 #include <qarn2/host/meshkit/remesh/noise.hpp>
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <numeric>
 #include <unordered_map>
 
@@ -427,7 +425,6 @@ private:
             if (d || e)
                 roughness_[v] = std::nan("");
         }
-        if (std::getenv("QDEBUG")) std::fprintf(stderr, "gauge: %u vertices, %zu heights, %zu roughness, %zu rough, %zu detail, %zu exact\n", vertices_, heights, rough, candidates, detail, exact);
     }
 
     /// Whether the smooth surface through the nodes on one side of a node, within two rings, passes through
@@ -507,12 +504,6 @@ private:
             poll_.tick();
             if (mesh_.has_vertex(v))
                 local[v] = median_round(roughness_, v);
-        }
-        if (char const* which = std::getenv("QVERTEX")) {
-            unsigned const w = std::atoi(which);
-            std::fprintf(stderr, "gauge %u: height %g roughness %g local %g spacing %g; round:", w, height_[w], roughness_[w], local[w], spacing_[w]);
-            for (unsigned const h : mesh_.leaving(w)) std::fprintf(stderr, " [r %g l %g h %g]", roughness_[mesh_.to(h)], local[mesh_.to(h)], height_[mesh_.to(h)]);
-            std::fprintf(stderr, "\n");
         }
         scales_.assign(vertices_, std::nan(""));
         levels_.assign(vertices_, 0);
@@ -608,8 +599,6 @@ surface_reading::surface_reading(half_edge_mesh const& mesh, std::vector<vec3> c
             for (unsigned const v : mesh.corners(t))
                 held_flat_[v] = true;
     }
-    if (std::getenv("QDEBUG"))
-        std::fprintf(stderr, "held flat: %ld of %u (noise %g)\n", std::count(held_flat_.begin(), held_flat_.end(), true), mesh.vertex_slots(), noise);
     measure_noise(sampled, normals, noise, poll);
     // Round a node the noise is first measured as it tilts the triangles there, which overstates a strong
     // noise; so it is measured again at the scale found, until that holds.
@@ -631,12 +620,6 @@ void surface_reading::measure_noise(std::vector<bool> const& sampled, std::vecto
     noise_gauge gauge(mesh_, normals, sampled, noise, poll);
     if (!gauge.run())
         return;
-    if (char const* which = std::getenv("QVERTEX")) {
-        unsigned const v = std::atoi(which);
-        std::fprintf(stderr, "vertex %u: gauge scale %g level %g sample %d sampled-fan", v, gauge.scales()[v], gauge.levels()[v], (int)gauge.samples()[v]);
-        for (unsigned const h : mesh_.leaving(v)) std::fprintf(stderr, " %d", (int)sampled[mesh_.triangle_of(h)]);
-        std::fprintf(stderr, "\n");
-    }
     scales_ = gauge.scales();
     levels_ = gauge.levels();
     spacings_ = gauge.spacings();
@@ -749,14 +732,6 @@ void surface_reading::form_clusters(poller& poll) {
         for_each_within_scale(c, 1, marks, poll, [&](unsigned d) { sum += areas[d]; });
         cluster_normals_[c] = unit(sum);
     }
-    if (std::getenv("QSPHERE")) {
-        std::vector<double> errors; int count = 0;
-        for (unsigned c = 0; c < clusters; ++c) { errors.push_back(angle_between(cluster_normals_[c], mesh.position(centres_[c])) / degree); }
-        std::vector<unsigned> marks2(clusters + 1, 0);
-        for (unsigned c = 0; c < clusters && count < 5; ++c) if (errors[c] > 30) { ++count; int k = 0; for_each_within_scale(c, 1, marks2, poll, [&](unsigned) { ++k; }); std::fprintf(stderr, "  bad cluster %u: error %.1f, %d clusters in its disc, members?\n", c, errors[c], k); }
-        std::sort(errors.begin(), errors.end());
-        std::fprintf(stderr, "cluster normal errors: p50 %.1f p90 %.1f p99 %.1f max %.1f of %zu\n", errors[errors.size() / 2], errors[9 * errors.size() / 10], errors[99 * errors.size() / 100], errors.back(), errors.size());
-    }
     roses_.assign(clusters, {});
 }
 
@@ -843,18 +818,6 @@ bool surface_reading::measure_at_scale(poller& poll) {
         spacings[c] = std::sqrt(norm(area) / (2 * equilateral_height * static_cast<double>(members_within)));
     }
 
-    if (std::getenv("QDEBUG")) {
-        std::vector<double> r, s; std::size_t nan = 0;
-        for (unsigned c = 0; c < clusters; ++c) { double l = levels[c] / spacings[c]; if (std::isnan(l)) ++nan; else { r.push_back(l); s.push_back(spacings[c]); } }
-        std::sort(r.begin(), r.end()); std::sort(s.begin(), s.end());
-        if (!r.empty()) std::fprintf(stderr, "remeasure: %zu clusters (%zu nan): level/spacing p1 %.3f p10 %.3f p50 %.3f p90 %.3f; spacing p50 %.4f; scale p50 %.4f\n", clusters, nan, r[r.size() / 100], r[r.size() / 10], r[r.size() / 2], r[9 * r.size() / 10], s[s.size() / 2], scales_[centres_[0]]);
-    }
-    if (std::getenv("QLEVELS"))
-        for (unsigned c = 0; c < clusters; ++c)
-            if (levels[c] / spacings[c] > 1) {
-                auto const q = mesh_.position(centres_[c]);
-                std::fprintf(stderr, "  high level %.3f spacing %.4f at (%.3f %.3f %.3f)\n", levels[c] / spacings[c], spacings[c], q.x, q.y, q.z);
-            }
     // A cluster is judged with those round it, so that no part of a noisy surface happens to read as exact
     // and none of an exact one as noisy. Where there are too few samples to tell noise from shape, the
     // shape is kept.
@@ -874,8 +837,6 @@ bool surface_reading::measure_at_scale(poller& poll) {
             continue;
         double const level = judged[c], old = scales_[v];
         measured_[v] = !std::isnan(level);
-        if (char const* which = std::getenv("QVERTEX"); which && unsigned(std::atoi(which)) == v)
-            std::fprintf(stderr, "remeasure vertex %u: cluster %u level %g spacing %g old scale %g\n", v, c, levels[c], spacings[c], old);
         bool const noisy = level > smooth_level;
         levels_[v] = noisy ? levels[c] : 0;
         scales_[v] = noisy ? scale_for(level, spacings[c]) : 0;
@@ -1016,11 +977,6 @@ double surface_reading::fold(unsigned h) const {
     int const i = static_cast<int>(std::lround(angle / (2 * pi) * rose::directions) + rose::directions) %
                   rose::directions;
     int const j = (i + rose::directions / 2) % rose::directions;
-    static int shown = 0;
-    if (std::getenv("QDEBUG") && shown < 10 && angle_between(readings.near[i], readings.near[j]) - angle_between(readings.near[i], readings.far[i]) - angle_between(readings.near[j], readings.far[j]) > 35 * degree) {
-        ++shown;
-        std::fprintf(stderr, "fold: nn %.1f nf_i %.1f nf_j %.1f; centre to near_i %.1f near_j %.1f; scale %.3f whole %d\n", angle_between(readings.near[i], readings.near[j]) / degree, angle_between(readings.near[i], readings.far[i]) / degree, angle_between(readings.near[j], readings.far[j]) / degree, angle_between(cluster_normals_[cluster], readings.near[i]) / degree, angle_between(cluster_normals_[cluster], readings.near[j]) / degree, scales_[centres_[cluster]], (int)readings.whole);
-    }
     // Where the surface does not reach as far as the readings, or curves away too far within them, no fold
     // can be told from its curvature.
     double const curving_i = angle_between(readings.near[i], readings.far[i]),
@@ -1028,102 +984,6 @@ double surface_reading::fold(unsigned h) const {
     if (std::max(curving_i, curving_j) > readable_curving)
         return 0;
     return angle_between(readings.near[i], readings.near[j]) - curving_i - curving_j;
-}
-
-/// Noise makes a fold show along several edges side by side here and there, which form small loops. The
-/// strongest folds are taken first, and an edge is left out where the lines taken already join its ends
-/// within twice its scale.
-std::vector<unsigned> surface_reading::spanning_lines(std::vector<std::pair<double, unsigned>> folds,
-                                                      poller& poll) const {
-    std::sort(folds.begin(), folds.end(), [](auto const& a, auto const& b) {
-        return a.first > b.first || (a.first == b.first && a.second < b.second);
-    });
-    std::unordered_map<unsigned, std::vector<unsigned>> taken; // the other ends of the edges at each vertex
-    std::unordered_map<unsigned, double> reached;
-    std::vector<unsigned> pending, kept;
-    // Whether the lines join a to b within a distance, along them.
-    auto const joined = [&](unsigned a, unsigned b, double within) {
-        reached = {{a, 0.0}};
-        pending = {a};
-        while (!pending.empty()) {
-            poll.tick();
-            unsigned const v = pending.back();
-            pending.pop_back();
-            for (unsigned const w : taken[v]) {
-                double const length = reached[v] + distance(mesh_.position(v), mesh_.position(w));
-                if (length > within)
-                    continue;
-                if (w == b)
-                    return true;
-                if (auto const [found, is_new] = reached.try_emplace(w, length); is_new || length < found->second) {
-                    found->second = length;
-                    pending.push_back(w);
-                }
-            }
-        }
-        return false;
-    };
-    for (auto const& [strength, h] : folds) {
-        unsigned const a = mesh_.from(h), b = mesh_.to(h);
-        if (joined(a, b, 2 * at_edge(h)))
-            continue;
-        taken[a].push_back(b);
-        taken[b].push_back(a);
-        kept.push_back(h);
-    }
-    return kept;
-}
-
-/// Noise lets a fold seem to branch off a line here and there, so short branches that end are cut off, from
-/// their ends inward, until every branch that ends is as long as twice its scale.
-std::vector<unsigned> surface_reading::without_spurs(std::vector<unsigned> edges, poller& poll) const {
-    std::unordered_map<unsigned, std::vector<unsigned>> at; // the edges at each vertex, by place in `edges`
-    for (unsigned i = 0; i < edges.size(); ++i) {
-        at[mesh_.from(edges[i])].push_back(i);
-        at[mesh_.to(edges[i])].push_back(i);
-    }
-    std::vector<bool> cut(edges.size());
-    auto const degree = [&](unsigned v) {
-        return std::count_if(at[v].begin(), at[v].end(), [&](unsigned i) { return !cut[i]; });
-    };
-    std::vector<unsigned> branch;
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (auto const& [end, edges_at_end] : at) {
-            poll.tick();
-            if (degree(end) != 1)
-                continue;
-            // Follows the branch to where it meets others.
-            branch.clear();
-            double length = 0, scale = 0;
-            unsigned v = end;
-            for (unsigned from = no_index;;) {
-                unsigned next = no_index;
-                for (unsigned const i : at[v])
-                    if (!cut[i] && i != from)
-                        next = i;
-                if (next == no_index)
-                    break;
-                branch.push_back(next);
-                length += mesh_.length(edges[next]);
-                scale = std::max(scale, at_edge(edges[next]));
-                v = mesh_.other_end(edges[next], v);
-                from = next;
-                if (degree(v) != 2)
-                    break;
-            }
-            if (degree(v) >= 3 && length < 2 * scale) {
-                for (unsigned const i : branch)
-                    cut[i] = true;
-                changed = true;
-            }
-        }
-    }
-    std::vector<unsigned> kept;
-    for (unsigned i = 0; i < edges.size(); ++i)
-        if (!cut[i])
-            kept.push_back(edges[i]);
-    return kept;
 }
 
 double surface_reading::local_fold(unsigned h, triangle_gatherer& near) const {
@@ -1164,37 +1024,6 @@ double surface_reading::fold_across(vec3 const& middle, vec3 const& along, unsig
     }
     // The surface curves between the discs as the readings, a third farther apart, show.
     return angle_between(sides[0], sides[1]) - (curving_i + curving_j) / near_reading;
-}
-
-std::vector<unsigned> surface_reading::lasting(std::vector<std::pair<double, unsigned>> folds,
-                                               poller& poll) const {
-    std::vector<unsigned> edges = without_spurs(spanning_lines(std::move(folds), poll), poll);
-    // The chains are the groups of vertices that the edges join.
-    std::unordered_map<unsigned, unsigned> parent;
-    auto const root = [&](unsigned v) {
-        auto found = parent.try_emplace(v, v).first;
-        while (found->second != found->first) {
-            auto const up = parent.find(found->second);
-            found->second = up->second;
-            found = up;
-        }
-        return found->first;
-    };
-    for (unsigned const h : edges) {
-        poll.tick();
-        parent[root(mesh_.from(h))] = root(mesh_.to(h));
-    }
-    std::unordered_map<unsigned, std::pair<double, double>> length_and_scale;
-    for (unsigned const h : edges) {
-        auto& [length, scale] = length_and_scale[root(mesh_.from(h))];
-        length += mesh_.length(h);
-        scale = std::max(scale, at_edge(h));
-    }
-    std::vector<unsigned> kept;
-    for (unsigned const h : edges)
-        if (auto const& [length, scale] = length_and_scale[root(mesh_.from(h))]; length >= 2 * scale)
-            kept.push_back(h);
-    return kept;
 }
 
 bool surface_reading::is_tip(unsigned v) const {
@@ -1343,18 +1172,6 @@ std::vector<vec3> surface_reading::smoothed_normals(std::vector<vec3> const& nor
         }
     }
     std::vector<vec3> smoothed(triangles);
-    if (std::getenv("QDEBUG")) {
-        for (unsigned t = 0; t < triangles; ++t) {
-            vec3 sum; bool nl = near_line[t];
-            for (unsigned const h : mesh_.sides(t)) sum += vertex_normal(mesh_.from(h));
-            vec3 const c = centroid(mesh_.points(t));
-            if (scale_of(t) > 0 && !nl && dot(unit(sum), unit(c)) < 0.5) {
-                std::fprintf(stderr, "  odd smoothed normal at (%.4f %.4f %.4f): dot with radial %.3f; corner scales", c.x, c.y, c.z, dot(unit(sum), unit(c)));
-                for (unsigned const h : mesh_.sides(t)) std::fprintf(stderr, " %u:%.4f(cl %u)", mesh_.from(h), at_vertex(mesh_.from(h)), cluster_of_[mesh_.from(h)]);
-                std::fprintf(stderr, "\n");
-            }
-        }
-    }
     for (unsigned t = 0; t < triangles; ++t) {
         poll.tick();
         corner_points const points = mesh_.points(t);

@@ -51,11 +51,6 @@ public:
     /// the surface is not read.
     double fold_across(unsigned v, vec3 const& along, double scales, triangle_gatherer& near) const;
 
-    /// Of edges that fold at their scale, each with the strength of its fold, those that make lines at least
-    /// twice as long as their scale, without the small loops and short branches that noise makes beside
-    /// them. A fold through noise that does not last is no edge of the shape.
-    std::vector<unsigned> lasting(std::vector<std::pair<double, unsigned>> folds, poller& poll) const;
-
     /// Whether a vertex is the tip of a cone at its scale.
     bool is_tip(unsigned v) const;
 
@@ -108,8 +103,6 @@ private:
     vec3 along_line(unsigned v, unsigned edge, double arc) const;
     double fold_across(vec3 const& middle, vec3 const& along, unsigned cluster, double radius,
                        std::initializer_list<unsigned> seeds, triangle_gatherer& near) const;
-    std::vector<unsigned> spanning_lines(std::vector<std::pair<double, unsigned>> folds, poller& poll) const;
-    std::vector<unsigned> without_spurs(std::vector<unsigned> edges, poller& poll) const;
     vec3 vertex_normal(unsigned v) const;
 
     half_edge_mesh const& mesh_;

@@ -1,10 +1,6 @@
 #include <qarn2/host/meshkit/remesh/resample.hpp>
 
-#include <cstdio>
-#include <cstdlib>
 #include <set>
-
-namespace meshkit::detail::remesh { void report_collapses(); void report_faces(); }
 
 namespace meshkit::detail::remesh {
 namespace {
@@ -75,7 +71,6 @@ public:
             if (fitted_.role_of(v) == role::corner && mesh_.lines_at(v) == 0)
                 choose_ring(v);
         coarsen();
-        if (std::getenv("QDEBUG")) { report_collapses(); report_faces(); }
         // Most of the input's vertices are gone, and what follows should not have to pass over them.
         std::vector<unsigned> const number = fitted_.compact();
         std::vector<unsigned> seeds;

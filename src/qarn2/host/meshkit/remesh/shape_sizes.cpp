@@ -1,7 +1,5 @@
 #include <qarn2/host/meshkit/remesh/shape_sizes.hpp>
 
-#include <cstdio>
-#include <cstdlib>
 #include <unordered_map>
 
 namespace meshkit::detail::remesh {
@@ -183,13 +181,6 @@ public:
         }
         samples_.for_each(
             [&](vec3 const& centre, double radius, double size) { demand(centre, radius, size); });
-        if (std::getenv("QDEBUG")) {
-            auto sorted = sources_;
-            std::sort(sorted.begin(), sorted.end(), [](auto const& a, auto const& b) { return a.size < b.size; });
-            for (std::size_t i = 0; i < std::min<std::size_t>(6, sorted.size()); ++i)
-                std::fprintf(stderr, "  source size %.4f radius %.4f count %u at (%.3f %.3f %.3f)\n", sorted[i].size, sorted[i].radius, sorted[i].count, sorted[i].centre.x, sorted[i].centre.y, sorted[i].centre.z);
-            std::fprintf(stderr, "  %zu sources, target %.4f\n", sources_.size(), rules_.target);
-        }
         return std::move(sources_);
     }
 
@@ -257,10 +248,7 @@ private:
         double size = error > 0 ? std::max(std::sqrt(8 * error * radius), rules_.minimum) : rules_.target;
         size = std::clamp(size, std::min(std::max(surface_.noise, scale), rules_.target), rules_.target);
         // Twelve elements to a turn hold however noisy the surface.
-        double const r = curve.turn >= largest_turn ? std::min(size, largest_turn * radius) : size;
-        if (std::getenv("QDEBUG") && r < 0.03)
-            std::fprintf(stderr, "  size_for %.4f: length %.4f turn %.1f scale %.4f\n", r, curve.length, curve.turn / degree, scale);
-        return r;
+        return curve.turn >= largest_turn ? std::min(size, largest_turn * radius) : size;
     }
 
     double scale_at(unsigned v) const {
@@ -276,10 +264,6 @@ private:
         for (unsigned const v : line.vertices)
             scale = std::max(scale, scale_at(v));
         demand(line.point_at(line.length() / 2), line.length() / 2, std::max(line.length(), scale));
-        if (std::getenv("QDEBUG") && std::max(line.length(), scale) < 0.03) {
-            auto const p = line.point_at(0);
-            std::fprintf(stderr, "  short line %.4f scale %.4f, %zu vertices, at (%.3f %.3f %.3f)\n", line.length(), scale, line.vertices.size(), p.x, p.y, p.z);
-        }
         std::vector<stretch> const segments = segments_of(line);
         for (std::size_t i = 0; i < segments.size(); ++i) {
             poll_.tick();
@@ -345,11 +329,7 @@ private:
         demand_along(mesh_.start(h), mesh_.end(h), [&](double along) {
             vec3 const p = between(mesh_.start(h), mesh_.end(h), std::clamp(along, first, last) / length);
             double const least = section_scales * scale_at_edge(h);
-            stretch const a = section(h, p, least), b = section(mesh_.twin(h), p, least);
-            double const s = size_for(a + b, scale_at_edge(h));
-            if (std::getenv("QDEBUG") && s < 0.03)
-                std::fprintf(stderr, "  fold size %.4f: sections %.4f/%.3f and %.4f/%.3f, scale %.4f at (%.3f %.3f %.3f)\n", s, a.length, a.turn, b.length, b.turn, scale_at_edge(h), p.x, p.y, p.z);
-            return s;
+            return size_for(section(h, p, least) + section(mesh_.twin(h), p, least), scale_at_edge(h));
         });
     }
 

@@ -5,11 +5,7 @@
 #include <qarn2/host/meshkit/remesh/resample.hpp>
 #include <qarn2/host/meshkit/remesh/shape_sizes.hpp>
 #include <qarn2/host/meshkit/remesh/trials.hpp>
-#include <string>
 #include <qarn2/host/meshkit/self_intersections.hpp>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace meshkit::detail::remesh {
 namespace {
@@ -76,11 +72,8 @@ std::vector<size_source> repairs(new_mesh const& mesh, size_field const& sizes, 
         auto const [a, b, c] = mesh.triangles[t];
         corner_points const points{mesh.points[a], mesh.points[b], mesh.points[c]};
         double const length = longest_side(points);
-        if (crosses[t] || length > 1.5 * sizes.rules().target) {
-            if (std::getenv("QDEBUG"))
-                std::fprintf(stderr, "  repair: crosses %d, length %.4f of target %.4f at (%.3f %.3f %.3f)\n", (int)crosses[t], length, sizes.rules().target, centroid(points).x, centroid(points).y, centroid(points).z);
+        if (crosses[t] || length > 1.5 * sizes.rules().target)
             sources.push_back(covering(points, std::min(length, sizes.at(centroid(points))) / 2));
-        }
     }
     return sources;
 }
@@ -103,8 +96,6 @@ std::optional<new_mesh> mesh_by_trials(std::size_t input_points, reference_surfa
     for (int trial = 0, repairs_made = 0; repairs_made <= most_repairs; ++trial) {
         fitted_mesh fitted(surface, sizes, budget, poll);
         advance_front(fitted, resample(fitted));
-        if (std::getenv("QDEBUG"))
-            std::fprintf(stderr, "trial %d: %u triangles after the front\n", trial, fitted.mesh().triangle_slots());
         if (refine && trial < most_refinements) {
             if (!proximity)
                 proximity.emplace(surface, poll);
@@ -113,26 +104,14 @@ std::optional<new_mesh> mesh_by_trials(std::size_t input_points, reference_surfa
                 continue;
             }
         }
-        auto const longest = [&] { double l = 0; for (unsigned const h : fitted.mesh().edges()) l = std::max(l, fitted.mesh().length(h)); return l; };
-        if (std::getenv("QDEBUG")) std::fprintf(stderr, "  longest before even_out %.4f\n", longest());
         even_out(fitted);
-        if (std::getenv("QDEBUG")) std::fprintf(stderr, "  longest after even_out %.4f\n", longest());
         if (optimise)
             optimise_angles(fitted);
-        if (std::getenv("QDEBUG")) std::fprintf(stderr, "  longest after optimising %.4f\n", longest());
 
         new_mesh result = number(fitted.mesh(), input_points);
-        if (std::getenv("QDUMP")) {
-            std::FILE* f = std::fopen(("/tmp/trial" + std::to_string(trial) + ".obj").c_str(), "w");
-            for (auto const& p : result.points) std::fprintf(f, "v %.17g %.17g %.17g\n", p.x, p.y, p.z);
-            for (auto const& t : result.triangles) std::fprintf(f, "f %u %u %u\n", t[0] + 1, t[1] + 1, t[2] + 1);
-            std::fclose(f);
-        }
         if (distorts_shell(fitted.mesh(), result.triangles.size(), volume))
             break;
         auto const demands = repairs(result, sizes, poll);
-        if (std::getenv("QDEBUG"))
-            std::fprintf(stderr, "trial %d: %zu triangles, %zu repairs\n", trial, result.triangles.size(), demands.size());
         if (demands.empty())
             return result;
         if (demands.size() > widespread * result.triangles.size())
