@@ -421,7 +421,7 @@ TEST(MeshedNoisyShape, MeshesAsWithoutTheNoise) {
         ASSERT_TRUE(generateMesh(*clean, request, fromClean));
         ASSERT_TRUE(generateMesh(*noisy, request, fromNoisy));
         EXPECT_EQ(meshResultFault(*noisy, request, fromNoisy, curved), "");
-        EXPECT_LE(fromNoisy.numElements, 2 * fromClean.numElements);
+        EXPECT_NEAR(fromNoisy.numElements, fromClean.numElements, 0.1 * fromClean.numElements);
         EXPECT_GE(worstQuality(fromNoisy), volumeMesh ? 0.1 : 0.3);
     }
 }

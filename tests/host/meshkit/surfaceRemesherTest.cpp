@@ -139,7 +139,8 @@ TEST(SurfaceRemesher, ReadsNoiseOnASphereAsTessellation) {
         Remeshing run(moved(noisy, angle, scale, {shift, -shift, shift}));
         ASSERT_EQ(run.runAndCheck(), "") << angle;
         SurfaceMeasures const measures = run.measures();
-        EXPECT_LE(run.data.triangles.cols(), 2 * exact.data.triangles.cols()) << angle;
+        EXPECT_NEAR(run.data.triangles.cols(), exact.data.triangles.cols(), 0.1 * exact.data.triangles.cols())
+            << angle;
         EXPECT_GE(measures.worstQuality, 0.3) << angle;
         EXPECT_LE(fractionShorterThan(run, run.settings.min_size), 0.05) << angle;
         EXPECT_NEAR(measures.volume / (scale * scale * scale), exact.measures().volume, 0.01) << angle;

@@ -65,8 +65,7 @@ private:
     }
 
     bool is_exact(unsigned h) const {
-        auto const& scales = surface_.reading_scales;
-        return scales.empty() || (scales[mesh_.from(h)] == 0 && scales[mesh_.to(h)] == 0);
+        return surface_.reading_scale(mesh_.from(h)) == 0 && surface_.reading_scale(mesh_.to(h)) == 0;
     }
 
     bool is_crease(unsigned h) const {

@@ -406,8 +406,6 @@ private:
         exactness_.assign(vertices_, std::nan(""));
         std::vector<unsigned> marks(vertices_, no_index), near;
         std::vector<double> folds;
-        std::size_t heights = 0, rough = 0, candidates = 0, detail = 0, exact = 0;
-        for (unsigned v = 0; v < vertices_; ++v) { heights += !std::isnan(height_[v]); rough += !std::isnan(roughness_[v]); candidates += !std::isnan(roughness_[v]) && roughness_[v] > smooth_variation * spacing_[v]; }
         for (unsigned v = 0; v < vertices_; ++v) {
             poll_.tick();
             if (std::isnan(roughness_[v]) || !(roughness_[v] > smooth_variation * spacing_[v]))
@@ -420,9 +418,8 @@ private:
                     if (unsigned const g = mesh_.twin(h);
                         g != no_index && h < g && marks[mesh_.to(h)] == v)
                         folds.push_back(angle_between(normals_[mesh_.triangle_of(h)], normals_[mesh_.triangle_of(g)]));
-            bool const d = folds.size() >= least_folds && is_detail(folds), e = is_exact(v, near) && !d;
-            detail += d; exact += e;
-            if (d || e)
+            bool const detail = folds.size() >= least_folds && is_detail(folds);
+            if (bool const exact = is_exact(v, near); detail || exact)
                 roughness_[v] = std::nan("");
         }
     }

@@ -58,6 +58,8 @@ struct reference_surface {
 
     double noise_height(unsigned t) const { return noise_heights.empty() ? 0 : noise_heights[t]; }
 
+    double reading_scale(unsigned v) const { return reading_scales.empty() ? 0 : reading_scales[v]; }
+
     vec3 const& smoothed_normal(unsigned t) const {
         return smoothed_normals.empty() ? normals[t] : smoothed_normals[t];
     }

@@ -251,18 +251,14 @@ private:
         return curve.turn >= largest_turn ? std::min(size, largest_turn * radius) : size;
     }
 
-    double scale_at(unsigned v) const {
-        return surface_.reading_scales.empty() ? 0 : surface_.reading_scales[v];
-    }
-
     double scale_at_edge(unsigned h) const {
-        return std::max(scale_at(mesh_.from(h)), scale_at(mesh_.to(h)));
+        return std::max(surface_.reading_scale(mesh_.from(h)), surface_.reading_scale(mesh_.to(h)));
     }
 
     void size_line(feature_line const& line) {
         double scale = 0;
         for (unsigned const v : line.vertices)
-            scale = std::max(scale, scale_at(v));
+            scale = std::max(scale, surface_.reading_scale(v));
         demand(line.point_at(line.length() / 2), line.length() / 2, std::max(line.length(), scale));
         std::vector<stretch> const segments = segments_of(line);
         for (std::size_t i = 0; i < segments.size(); ++i) {
