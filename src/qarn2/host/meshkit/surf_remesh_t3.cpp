@@ -76,7 +76,7 @@ void run(settings_type const& settings, data_type& data) {
         input = clean(data, settings.coincidence_tolerance, poll);
         surface = find_features(input, features, poll);
         forget_geometry(input);
-        mesh = mesh_by_trials(input_points, surface, sizes, settings.optimize, surface.reading_scales.empty(), poll);
+        mesh = mesh_by_trials(input_points, surface, sizes, settings.optimize, !surface.has_noise(), poll);
     }
     require(mesh.has_value(), meshing_failed);
     poll.reach(1);

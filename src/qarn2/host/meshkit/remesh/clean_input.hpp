@@ -16,7 +16,7 @@ struct clean_input {
     std::vector<unsigned> sources; ///< the input triangle that each triangle is, or is a piece of
     std::vector<bool> hard_nodes;  ///< for each point; set also for the ends of hard edges
     std::set<std::uint64_t> hard_edges;
-    double scale = 1;    ///< a power of two, so that no product of lengths overflows and nothing is rounded
+    double scale = 1; ///< a power of two, so that no product of lengths overflows and nothing is rounded
     /// Taken off the nodes before they are divided by `scale`: the middle of their box, as a multiple of
     /// `scale`, so that a surface far from the origin is read as near it, and neither step rounds there.
     vec3 origin;

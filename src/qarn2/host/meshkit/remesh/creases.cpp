@@ -61,7 +61,8 @@ private:
 
     /// A sliver's normal tells nothing of the surface, nor does its fold.
     bool misleads(unsigned h) const {
-        return surface_.misleading[mesh_.triangle_of(h)] || surface_.misleading[mesh_.triangle_of(mesh_.twin(h))];
+        return surface_.misleading[mesh_.triangle_of(h)] ||
+               surface_.misleading[mesh_.triangle_of(mesh_.twin(h))];
     }
 
     bool is_exact(unsigned h) const {

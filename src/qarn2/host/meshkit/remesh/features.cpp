@@ -4,6 +4,7 @@
 #include <qarn2/host/meshkit/remesh/features.hpp>
 #include <qarn2/host/meshkit/remesh/neighbourhood.hpp>
 #include <qarn2/host/meshkit/remesh/noise.hpp>
+
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,10 +19,11 @@ constexpr double folded_flat = pi - 1e-9;
 constexpr std::size_t most_read = 256;
 
 /// The slivers whose normals mislead: those of which the triangles that agree with them, each within the
-/// polygon bend of the one next to it, are few and cover less area than one of the triangles round them that disagree,
-/// as where marching cubes cut a corner. A sliver in a flat strip, on a cylinder or round a cone's tip
-/// between many others like it is cut where the surface runs, and tells its normal right.
-std::vector<bool> misleading_slivers(half_edge_mesh const& mesh, std::vector<vec3> const& normals, poller& poll) {
+/// polygon bend of the one next to it, are few and cover less area than one of the triangles round them that
+/// disagree, as where marching cubes cut a corner. A sliver in a flat strip, on a cylinder or round a cone's
+/// tip between many others like it is cut where the surface runs, and tells its normal right.
+std::vector<bool> misleading_slivers(half_edge_mesh const& mesh, std::vector<vec3> const& normals,
+                                     poller& poll) {
     constexpr std::size_t most_agreeing = 32;
     double const agreeing = std::cos(polygon_bend);
     std::vector<bool> misleading(mesh.triangle_slots());
@@ -38,8 +40,10 @@ std::vector<bool> misleading_slivers(half_edge_mesh const& mesh, std::vector<vec
                 if (unsigned const g = mesh.twin(h); g != no_index) {
                     unsigned const u = mesh.triangle_of(g);
                     if (!(dot(normals[u], normals[group[i]]) > agreeing))
-                        largest_disagreeing = std::max(largest_disagreeing, norm(area_normal(mesh.points(u))));
-                    else if (group.size() < most_agreeing && std::find(group.begin(), group.end(), u) == group.end())
+                        largest_disagreeing =
+                            std::max(largest_disagreeing, norm(area_normal(mesh.points(u))));
+                    else if (group.size() < most_agreeing &&
+                             std::find(group.begin(), group.end(), u) == group.end())
                         group.push_back(u);
                 }
         }
@@ -58,9 +62,11 @@ double fold_beside_sliver(reference_surface const& surface, triangle_gatherer& n
     vec3 const up = surface.normals[left] + surface.normals[right];
     double const reach = 2 * std::max(longest_side(mesh.points(left)), longest_side(mesh.points(right)));
     vec3 sides[2];
-    for (unsigned const t : near.within({left, right}, middle, reach, most_read, [](unsigned) { return true; })) {
+    for (unsigned const t :
+         near.within({left, right}, middle, reach, most_read, [](unsigned) { return true; })) {
         corner_points const points = mesh.points(t);
-        bool const is_left = t == left || (t != right && dot(cross(along, centroid(points) - middle), up) > 0);
+        bool const is_left =
+            t == left || (t != right && dot(cross(along, centroid(points) - middle), up) > 0);
         sides[is_left] += area_normal(points);
     }
     return angle_between(sides[0], sides[1]);
@@ -73,13 +79,14 @@ double fold_beside_sliver(reference_surface const& surface, triangle_gatherer& n
 /// and since a fold reads beside it as far as the discs reach, no line is traced within twice its scale of
 /// another.
 class fold_tracer {
-    using network_type = std::unordered_map<unsigned, std::vector<unsigned>>; ///< the line edges at each vertex
+    using network_type =
+        std::unordered_map<unsigned, std::vector<unsigned>>; ///< the line edges at each vertex
 
 public:
     fold_tracer(reference_surface const& surface, surface_reading const& reading, double sharp_angle,
                 triangle_gatherer& near, poller& poll)
-        : surface_(surface), mesh_(surface.mesh), reading_(reading), sharp_angle_(sharp_angle), near_(near), poll_(poll),
-          claimed_(mesh_.vertex_slots()), beside_(mesh_.vertex_slots()) {}
+        : surface_(surface), mesh_(surface.mesh), reading_(reading), sharp_angle_(sharp_angle), near_(near),
+          poll_(poll), claimed_(mesh_.vertex_slots()), beside_(mesh_.vertex_slots()) {}
 
     std::vector<unsigned> trace(std::vector<unsigned> const& candidates) {
         std::vector<std::pair<double, unsigned>> seeds;
@@ -124,7 +131,8 @@ private:
     /// this fraction of the sharp angle, within this angle of the way it has come over a scale.
     static constexpr double lasting_scales = 2;
     static constexpr double going_on = 0.8;
-    static constexpr double keeping = 0.5; ///< of the fold where the line was seeded, which it goes on at least
+    static constexpr double keeping =
+        0.5; ///< of the fold where the line was seeded, which it goes on at least
     static constexpr double straight_ahead = 60 * degree;
     static constexpr double looking_ahead = 1.5;
     static constexpr double bridging_scales = 3;
@@ -273,7 +281,9 @@ private:
             std::unordered_map<unsigned, double> const along = over_lines(network, end, loop_reaches * reach);
             auto const from = shortest_ways(
                 end, reach,
-                [&](unsigned w) { return along.count(w) == 0 && dot(mesh_.position(w) - mesh_.position(end), way) > 0; },
+                [&](unsigned w) {
+                    return along.count(w) == 0 && dot(mesh_.position(w) - mesh_.position(end), way) > 0;
+                },
                 [&](unsigned w) { return network.count(w) > 0; });
             if (from.target == no_index)
                 continue;
@@ -327,7 +337,8 @@ private:
     }
 
     /// The lines as paths between the vertices where they end or branch, and as loops.
-    std::vector<std::vector<unsigned>> paths_of(std::unordered_map<unsigned, std::vector<unsigned>> const& network) {
+    std::vector<std::vector<unsigned>>
+    paths_of(std::unordered_map<unsigned, std::vector<unsigned>> const& network) {
         std::vector<std::vector<unsigned>> paths;
         std::unordered_set<unsigned> walked;
         auto const walk = [&](unsigned start, unsigned first) {
@@ -419,7 +430,8 @@ private:
                 for (unsigned const h : mesh_.edges_at(u)) {
                     unsigned const w = mesh_.other_end(h, u);
                     auto const found = uses.find(w);
-                    if (mesh_.twin(h) != no_index && distance(mesh_.position(w), mesh_.position(start)) <= reach &&
+                    if (mesh_.twin(h) != no_index &&
+                        distance(mesh_.position(w), mesh_.position(start)) <= reach &&
                         (found == uses.end() || found->second == 0) && near.insert(w).second)
                         pending.push_back(w);
                 }
@@ -462,7 +474,8 @@ private:
                 double const length = mesh_.length(h);
                 double const running = std::abs(dot(mesh_.end(h) - mesh_.start(h), along)) / length;
                 double const to_w = cost + length * (pi - running * std::min(surface_.fold_angle(h), fold));
-                if (auto const [entry, is_new] = best.try_emplace(w, to_w, h); is_new || to_w < entry->second.first) {
+                if (auto const [entry, is_new] = best.try_emplace(w, to_w, h);
+                    is_new || to_w < entry->second.first) {
                     entry->second = {to_w, h};
                     heap.emplace_back(to_w, w);
                     std::push_heap(heap.begin(), heap.end(), std::greater<>());
@@ -487,8 +500,9 @@ private:
     std::vector<unsigned> settled_way(std::vector<unsigned> const& piece, bool free_end,
                                       std::unordered_map<unsigned, unsigned> const& uses) {
         unsigned const first = piece.front(), last = piece.back();
-        cheapest_ways const best = fold_ways(first, corridor({piece}, uses), fold_of(piece),
-                                             mesh_.position(last) - mesh_.position(first), free_end ? no_index : last);
+        cheapest_ways const best =
+            fold_ways(first, corridor({piece}, uses), fold_of(piece),
+                      mesh_.position(last) - mesh_.position(first), free_end ? no_index : last);
         unsigned end = last;
         if (free_end) {
             vec3 const chord = mesh_.position(last) - mesh_.position(first);
@@ -507,7 +521,8 @@ private:
 
     /// Where lines meet, noise moves the meeting as it moves the lines. Each meeting is settled at the vertex
     /// near it whose ways back to anchors some scales along each line cost least together.
-    void settle_meetings(std::vector<std::vector<unsigned>>& paths, std::unordered_map<unsigned, unsigned>& uses) {
+    void settle_meetings(std::vector<std::vector<unsigned>>& paths,
+                         std::unordered_map<unsigned, unsigned>& uses) {
         std::map<unsigned, std::vector<std::pair<std::size_t, bool>>> meetings; // path ends, at front or not
         for (std::size_t i = 0; i < paths.size(); ++i)
             if (paths[i].size() > 1 && paths[i].front() != paths[i].back()) {
@@ -521,7 +536,8 @@ private:
             // Each piece runs from the meeting back to its anchor, but no further than half its path.
             std::vector<std::vector<unsigned>> pieces;
             double const reach = settling_scales * reading_.at_vertex(meeting);
-            if (std::any_of(ends.begin(), ends.end(), [&](auto const& end) { return paths[end.first].size() < 2; }))
+            if (std::any_of(ends.begin(), ends.end(),
+                            [&](auto const& end) { return paths[end.first].size() < 2; }))
                 continue; // a line that another meeting took in whole
             for (auto const& [i, at_front] : ends) {
                 std::vector<unsigned> path = paths[i];
@@ -574,8 +590,9 @@ private:
     }
 
     /// The distances along the lines from a vertex, up to a limit.
-    std::unordered_map<unsigned, double> over_lines(std::unordered_map<unsigned, std::vector<unsigned>> const& network,
-                                                    unsigned start, double limit) {
+    std::unordered_map<unsigned, double>
+    over_lines(std::unordered_map<unsigned, std::vector<unsigned>> const& network, unsigned start,
+               double limit) {
         std::unordered_map<unsigned, double> found{{start, 0.0}};
         std::vector<std::pair<double, unsigned>> heap{{0.0, start}};
         while (!heap.empty()) {
@@ -628,7 +645,8 @@ private:
                 double const to_w = length + mesh_.length(h);
                 if (to_w > reach || !may_enter(w))
                     continue;
-                if (auto const [entry, is_new] = length_to.try_emplace(w, to_w); is_new || to_w < entry->second) {
+                if (auto const [entry, is_new] = length_to.try_emplace(w, to_w);
+                    is_new || to_w < entry->second) {
                     entry->second = to_w;
                     result.way_in[w] = h;
                     heap.emplace_back(to_w, w);
@@ -690,7 +708,9 @@ private:
     bool is_near_line(unsigned v) const { return beside_[v] != vec3{}; }
 
     /// Whether a line going this way at v would run beside one found before, rather than towards it.
-    bool runs_beside(unsigned v, vec3 way) const { return std::abs(dot(beside_[v], way)) > std::cos(meeting_angle); }
+    bool runs_beside(unsigned v, vec3 way) const {
+        return std::abs(dot(beside_[v], way)) > std::cos(meeting_angle);
+    }
 
     /// Marks the vertices near a line, where no other is to begin or go along it.
     void crowd_round(std::vector<unsigned> const& path) {
@@ -726,7 +746,7 @@ private:
     triangle_gatherer& near_;
     poller& poll_;
     std::vector<bool> claimed_; ///< on a traced line
-    std::vector<vec3> beside_; ///< the way of the line that each vertex lies near, or zero
+    std::vector<vec3> beside_;  ///< the way of the line that each vertex lies near, or zero
     std::unordered_set<unsigned> taken_;
     std::unordered_map<unsigned, double> strengths_;
     std::vector<std::vector<unsigned>> paths_; ///< the vertices of each line kept, in order along it
@@ -740,8 +760,10 @@ void mark_sharp_edges(reference_surface& surface, clean_input const& input, doub
     std::vector<unsigned> read_through_noise;
     triangle_gatherer near(mesh);
     auto const is_sharp = [&](unsigned h) {
-        bool const misleads = surface.misleading[mesh.triangle_of(h)] || surface.misleading[mesh.triangle_of(mesh.twin(h))];
-        return surface.folds_beyond(h, sharp) && (!misleads || fold_beside_sliver(surface, near, h) > sharp_angle);
+        bool const misleads =
+            surface.misleading[mesh.triangle_of(h)] || surface.misleading[mesh.triangle_of(mesh.twin(h))];
+        return surface.folds_beyond(h, sharp) &&
+               (!misleads || fold_beside_sliver(surface, near, h) > sharp_angle);
     };
     for (unsigned const h : mesh.edges()) {
         poll.tick();
@@ -808,7 +830,8 @@ std::vector<std::pair<vec3, double>> normals_round(reference_surface const& surf
     std::vector<std::pair<vec3, double>> round;
     for (unsigned const h : mesh.leaving(v)) {
         unsigned const t = mesh.triangle_of(h);
-        round.emplace_back(exact ? surface.smoothed_normal(t) : surface.normals[t], corner_angle(mesh.points_from(h)));
+        round.emplace_back(exact ? surface.smoothed_normal(t) : surface.normals[t],
+                           corner_angle(mesh.points_from(h)));
     }
     return round;
 }
@@ -820,22 +843,27 @@ double tip_spread(reference_surface const& surface, unsigned v, bool exact) {
     // The mean lies among the normals, so where all of them lie within a quarter of the polygon bend of the
     // first, the spread is below that bend.
     double const close = std::cos(0.99 * polygon_bend / 4);
-    if (std::all_of(round.begin(), round.end(), [&](auto const& n) { return dot(n.first, round[0].first) > close; }))
+    if (std::all_of(round.begin(), round.end(),
+                    [&](auto const& n) { return dot(n.first, round[0].first) > close; }))
         return 0;
     vec3 mean;
     double strongest_fold = 0, spread = 0;
     for (std::size_t i = 0; i < round.size(); ++i) {
         mean += round[i].second * round[i].first;
-        strongest_fold = std::max(strongest_fold, angle_between(round[i].first, round[(i + 1) % round.size()].first));
+        strongest_fold =
+            std::max(strongest_fold, angle_between(round[i].first, round[(i + 1) % round.size()].first));
     }
     for (auto const& [normal, angle] : round)
         spread = std::max(spread, 2 * angle_between(mean, normal));
     return spread > 60 * degree || spread > std::max(polygon_bend, 3 * strongest_fold) ? spread : 0;
 }
 
-/// Whether a line passes within a distance of a vertex, over the surface.
-bool is_near_line(half_edge_mesh const& mesh, unsigned v, double reach, poller& poll) {
-    std::vector<unsigned> pending{v}, seen{v};
+/// Whether a line passes within a distance of a vertex, over the surface. The marks are those of the vertices
+/// seen, stamped with the vertex searched from.
+bool is_near_line(half_edge_mesh const& mesh, unsigned v, double reach, std::vector<unsigned>& marks,
+                  poller& poll) {
+    std::vector<unsigned> pending{v};
+    marks[v] = v;
     while (!pending.empty()) {
         poll.tick();
         unsigned const u = pending.back();
@@ -844,9 +872,8 @@ bool is_near_line(half_edge_mesh const& mesh, unsigned v, double reach, poller& 
             return true;
         for (unsigned const h : mesh.edges_at(u))
             if (unsigned const w = mesh.other_end(h, u);
-                distance(mesh.position(w), mesh.position(v)) <= reach &&
-                std::find(seen.begin(), seen.end(), w) == seen.end()) {
-                seen.push_back(w);
+                marks[w] != v && distance(mesh.position(w), mesh.position(v)) <= reach) {
+                marks[w] = v;
                 pending.push_back(w);
             }
     }
@@ -859,6 +886,7 @@ void mark_tips(reference_surface& surface, surface_reading const& reading, polle
     half_edge_mesh const& mesh = surface.mesh;
     std::vector<std::pair<double, unsigned>> read_through_noise;
     surface.corner.assign(mesh.vertex_slots(), false);
+    std::vector<unsigned> marks(mesh.vertex_slots(), no_index);
     for (unsigned v = 0; v < mesh.vertex_slots(); ++v) {
         poll.tick();
         if (mesh.lines_at(v) > 0)
@@ -866,7 +894,8 @@ void mark_tips(reference_surface& surface, surface_reading const& reading, polle
         bool const exact = reading.at_vertex(v) == 0;
         if (double const spread = tip_spread(surface, v, exact); spread > 0 && exact)
             surface.corner[v] = true;
-        else if (spread > 0 && reading.is_tip(v) && !is_near_line(mesh, v, 2 * reading.at_vertex(v), poll))
+        else if (spread > 0 && reading.is_tip(v) &&
+                 !is_near_line(mesh, v, 2 * reading.at_vertex(v), marks, poll))
             read_through_noise.emplace_back(spread, v);
     }
     for (unsigned const v : reading.strongest(std::move(read_through_noise), poll))

@@ -237,10 +237,12 @@ constexpr std::size_t most_local = 1024;
 
 /// Whether a triangle lies in a flat piece of at least three triangles, which makes its nodes exact. Two
 /// triangles in a plane are no sign of that: marching tetrahedra cut each one into a flat pair.
-bool is_in_flat_piece(half_edge_mesh const& mesh, std::vector<vec3> const& normals, unsigned t, double noise) {
+bool is_in_flat_piece(half_edge_mesh const& mesh, std::vector<vec3> const& normals, unsigned t,
+                      double noise) {
     auto const joins_plane_of = [&](unsigned s, unsigned h) {
         unsigned const g = mesh.twin(h);
-        return g != no_index && std::abs(dot(mesh.position(mesh.apex(g)) - mesh.start(3 * s), normals[s])) <= noise;
+        return g != no_index &&
+               std::abs(dot(mesh.position(mesh.apex(g)) - mesh.start(3 * s), normals[s])) <= noise;
     };
     unsigned found = 0;
     for (unsigned const h : mesh.sides(t))
@@ -271,8 +273,8 @@ std::pair<vec3, vec3> tangents(vec3 const& normal) {
 /// at which each part of it is read.
 class noise_gauge {
 public:
-    noise_gauge(half_edge_mesh const& mesh, std::vector<vec3> const& normals, std::vector<bool> const& sampled,
-                double noise, poller& poll)
+    noise_gauge(half_edge_mesh const& mesh, std::vector<vec3> const& normals,
+                std::vector<bool> const& sampled, double noise, poller& poll)
         : mesh_(mesh), normals_(normals), sampled_(sampled), noise_(noise), poll_(poll),
           vertices_(mesh.vertex_slots()) {}
 
@@ -415,9 +417,9 @@ private:
             folds.clear();
             for (unsigned const u : near)
                 for (unsigned const h : mesh_.leaving(u))
-                    if (unsigned const g = mesh_.twin(h);
-                        g != no_index && h < g && marks[mesh_.to(h)] == v)
-                        folds.push_back(angle_between(normals_[mesh_.triangle_of(h)], normals_[mesh_.triangle_of(g)]));
+                    if (unsigned const g = mesh_.twin(h); g != no_index && h < g && marks[mesh_.to(h)] == v)
+                        folds.push_back(
+                            angle_between(normals_[mesh_.triangle_of(h)], normals_[mesh_.triangle_of(g)]));
             bool const detail = folds.size() >= least_folds && is_detail(folds);
             if (bool const exact = is_exact(v, near); detail || exact)
                 roughness_[v] = std::nan("");
@@ -441,7 +443,8 @@ private:
             vec3 const offset = (mesh_.position(u) - origin) / spacing_[v];
             double const x = dot(offset, across), y = dot(offset, along), z = dot(offset, normal);
             for (int side = 0; side < exact_sides; ++side)
-                if (side_cosines[side] * x + side_cosines[(side + 3 * exact_sides / 4) % exact_sides] * y >= 0)
+                if (side_cosines[side] * x + side_cosines[(side + 3 * exact_sides / 4) % exact_sides] * y >=
+                    0)
                     sides[side].add(x, y, z);
         }
         double least = infinity;
@@ -554,8 +557,8 @@ private:
     /// passes through the node.
     static constexpr int exact_sides = 8;
     static constexpr double exact_height = 2e-3;
-    static constexpr std::array<double, exact_sides> side_cosines = {1, 0.7071067811865476, 0, -0.7071067811865476,
-                                                                    -1, -0.7071067811865476, 0, 0.7071067811865476};
+    static constexpr std::array<double, exact_sides> side_cosines = {
+        1, 0.7071067811865476, 0, -0.7071067811865476, -1, -0.7071067811865476, 0, 0.7071067811865476};
 
     /// Folds are judged in the two rings round a node, when there are at least this many.
     static constexpr std::size_t least_folds = 8;
@@ -916,7 +919,7 @@ surface_reading::rose const& surface_reading::rose_of(unsigned cluster) const {
         double const x = dot(offset, readings.first), y = dot(offset, readings.second);
         around.push_back({x, y, static_cast<int>(std::lround(std::atan2(y, x) / (2 * pi) * n) + n) % n, d});
     }
-    auto const read = [&](double const (&distances)[n], vec3 (&readings_out)[n], double (&reached)[n]) {
+    auto const read = [&](double const(&distances)[n], vec3(&readings_out)[n], double(&reached)[n]) {
         vec3 blended[n];
         double nearest[n];
         unsigned chosen[n];
@@ -989,7 +992,8 @@ double surface_reading::local_fold(unsigned h, triangle_gatherer& near) const {
                        {mesh_.triangle_of(h), mesh_.triangle_of(mesh_.twin(h))}, near);
 }
 
-double surface_reading::fold_across(unsigned v, vec3 const& along, double scales, triangle_gatherer& near) const {
+double surface_reading::fold_across(unsigned v, vec3 const& along, double scales,
+                                    triangle_gatherer& near) const {
     if (at_vertex(v) == 0)
         return 0;
     unsigned const t = mesh_.triangle_of(*mesh_.leaving(v));
@@ -1012,7 +1016,8 @@ double surface_reading::fold_across(vec3 const& middle, vec3 const& along, unsig
     // Discs of the scale that touch the line on either side, each triangle weighing its area.
     vec3 const centres[2] = {middle + radius * across, middle - radius * across};
     vec3 sides[2];
-    for (unsigned const t : near.within(seeds, middle, 2 * radius, most_local, [](unsigned) { return true; })) {
+    for (unsigned const t :
+         near.within(seeds, middle, 2 * radius, most_local, [](unsigned) { return true; })) {
         corner_points const points = mesh_.points(t);
         vec3 const c = centroid(points);
         for (int side = 0; side < 2; ++side)
@@ -1106,7 +1111,7 @@ std::vector<unsigned> surface_reading::strongest(std::vector<std::pair<double, u
 }
 
 std::vector<unsigned> surface_reading::strongest_bends(std::vector<std::pair<double, unsigned>> candidates,
-                                                      poller& poll) const {
+                                                       poller& poll) const {
     std::sort(candidates.begin(), candidates.end(), [](auto const& a, auto const& b) {
         return a.first > b.first || (a.first == b.first && a.second < b.second);
     });
@@ -1160,9 +1165,9 @@ std::vector<vec3> surface_reading::smoothed_normals(std::vector<vec3> const& nor
         poll.tick();
         if (!mesh_.on_line(h) || mesh_.twin(h) == no_index || at_edge(h) == 0)
             continue;
-        auto const& found =
-            near.within({mesh_.triangle_of(h), mesh_.triangle_of(mesh_.twin(h))}, mesh_.midpoint(h), at_edge(h),
-                        triangles, [&](unsigned side) { return !near_line[mesh_.triangle_of(mesh_.twin(side))]; });
+        auto const& found = near.within(
+            {mesh_.triangle_of(h), mesh_.triangle_of(mesh_.twin(h))}, mesh_.midpoint(h), at_edge(h),
+            triangles, [&](unsigned side) { return !near_line[mesh_.triangle_of(mesh_.twin(side))]; });
         for (unsigned const t : found) {
             poll.tick();
             near_line[t] = true;

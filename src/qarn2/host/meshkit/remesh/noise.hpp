@@ -60,7 +60,8 @@ public:
 
     /// Of vertices on lines with the strengths of their bends, those that are the strongest along the lines
     /// within the reach of their readings.
-    std::vector<unsigned> strongest_bends(std::vector<std::pair<double, unsigned>> candidates, poller& poll) const;
+    std::vector<unsigned> strongest_bends(std::vector<std::pair<double, unsigned>> candidates,
+                                          poller& poll) const;
 
     /// Of vertices with their strengths, those that are the strongest within the reach of their readings.
     std::vector<unsigned> strongest(std::vector<std::pair<double, unsigned>> candidates, poller& poll) const;
@@ -77,9 +78,9 @@ public:
         static constexpr int directions = 12;
 
         bool made = false;
-        bool whole = true;  ///< the surface reaches as far as the near readings in every direction
+        bool whole = true;             ///< the surface reaches as far as the near readings in every direction
         bool reached[directions] = {}; ///< in each direction
-        vec3 first, second; ///< the directions of angle 0 and a quarter turn
+        vec3 first, second;            ///< the directions of angle 0 and a quarter turn
         vec3 near[directions];
         vec3 far[directions];
     };
@@ -106,12 +107,12 @@ private:
     vec3 vertex_normal(unsigned v) const;
 
     half_edge_mesh const& mesh_;
-    std::vector<double> scales_; ///< for each vertex
-    std::vector<double> levels_; ///< of the noise at each vertex, a distance
+    std::vector<double> scales_;   ///< for each vertex
+    std::vector<double> levels_;   ///< of the noise at each vertex, a distance
     std::vector<double> spacings_; ///< for each vertex, the mean length of its edges
     std::vector<bool> samples_;    ///< for each vertex, whether it is a sample of the noise
     std::vector<bool> measured_;   ///< for each vertex, whether its noise was measured, though none be found
-    std::vector<bool> held_flat_;  ///< for each vertex, whether a piece of three triangles in a plane holds it
+    std::vector<bool> held_flat_; ///< for each vertex, whether a piece of three triangles in a plane holds it
     std::vector<double> exactness_; ///< for each rough vertex, its height over the smooth surface of its side
 
     std::vector<unsigned> cluster_of_;  ///< for each vertex with a scale

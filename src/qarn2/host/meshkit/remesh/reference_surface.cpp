@@ -64,7 +64,6 @@ foot foot_beyond(reference_surface const& surface, foot const& here, vec3 const&
     return best;
 }
 
-
 /// The point on the line through p along the smooth normal, found by walking across the side beyond which
 /// the line meets the plane of the triangle it is in, as far as a line of a smooth surface would go.
 std::optional<surface_point> along_normal(reference_surface const& surface, vec3 const& p, unsigned start) {

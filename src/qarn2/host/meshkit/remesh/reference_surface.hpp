@@ -35,14 +35,14 @@ struct surface_point {
 
 /// The input surface with its features: the shape that the new mesh has to follow.
 struct reference_surface {
-    half_edge_mesh mesh;         ///< its edges carry their number in `lines`
-    double noise = 0;            ///< a distance that rounding can account for
-    std::vector<vec3> normals{}; ///< of the triangles, of unit length
+    half_edge_mesh mesh;            ///< its edges carry their number in `lines`
+    double noise = 0;               ///< a distance that rounding can account for
+    std::vector<vec3> normals{};    ///< of the triangles, of unit length
     std::vector<bool> misleading{}; ///< for each triangle: it is a sliver whose normal misleads
-    partition patches{};         ///< between borders, sharp edges and hard edges
-    partition facets{};          ///< the flat pieces of the patches
-    std::vector<bool> flat{};    ///< for each triangle: feature lines surround its facet
-    std::vector<bool> corner{};  ///< for each vertex: it has to stay
+    partition patches{};            ///< between borders, sharp edges and hard edges
+    partition facets{};             ///< the flat pieces of the patches
+    std::vector<bool> flat{};       ///< for each triangle: feature lines surround its facet
+    std::vector<bool> corner{};     ///< for each vertex: it has to stay
     std::vector<feature_line> lines{};
 
     /// Of the triangles, at the scale at which the surface shows through its noise; empty where it has none.
@@ -59,6 +59,7 @@ struct reference_surface {
     double noise_height(unsigned t) const { return noise_heights.empty() ? 0 : noise_heights[t]; }
 
     double reading_scale(unsigned v) const { return reading_scales.empty() ? 0 : reading_scales[v]; }
+    bool has_noise() const { return !reading_scales.empty(); }
 
     vec3 const& smoothed_normal(unsigned t) const {
         return smoothed_normals.empty() ? normals[t] : smoothed_normals[t];

@@ -315,7 +315,8 @@ private:
         if (samples_.take(mesh_.start(h), mesh_.end(h), [&] {
                 vec3 const middle = mesh_.midpoint(h);
                 double const least = section_scales * scale_at_edge(h);
-                return size_for(section(h, middle, least) + section(mesh_.twin(h), middle, least), scale_at_edge(h));
+                return size_for(section(h, middle, least) + section(mesh_.twin(h), middle, least),
+                                scale_at_edge(h));
             }))
             return;
         double const length = mesh_.length(h);
