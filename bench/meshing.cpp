@@ -7,6 +7,7 @@
 #include <support/meshMeasures.hpp>
 #include <support/meshResults.hpp>
 #include <support/standardGeometries.hpp>
+#include <support/tessellations.hpp>
 
 #include <chrono>
 #include <map>
@@ -382,6 +383,116 @@ double interruptField(benchmark::UserCounters& counters) {
     return worst;
 }
 
+/// A B-rep of one mesh surface with a tessellation's triangles, as a user hands it over.
+BRep brepOf(test::Surface const& surface) {
+    std::vector<Vector3_T<Numeric>> vertices;
+    for (std::size_t node = 0; node < surface.positions.cols(); ++node)
+        vertices.emplace_back(surface.positions(0, node), surface.positions(1, node),
+                              surface.positions(2, node));
+    std::vector<PolygonSet::Face> faces;
+    for (std::size_t t = 0; t < surface.triangles.cols(); ++t)
+        faces.push_back({surface.triangles(0, t), surface.triangles(1, t), surface.triangles(2, t)});
+    BRep brep;
+    brep.addSurface(MeshSurface(PolygonSet(vertices, faces)));
+    return brep;
+}
+
+double shareShorterThan(BrepMeshResult const& mesh, double length) {
+    std::size_t edges = 0, shorter = 0;
+    for (int t = 0; t < mesh.numElements; ++t)
+        for (int i = 0; i < 3; ++i) {
+            auto const node = [&](int k) {
+                return &mesh.nodes[3 * static_cast<std::size_t>(mesh.elements[3 * t + k])];
+            };
+            double const *a = node(i), *b = node((i + 1) % 3);
+            ++edges;
+            shorter += std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) < length;
+        }
+    return static_cast<double>(shorter) / static_cast<double>(edges);
+}
+
+double worstOf(BrepMeshResult const& mesh) {
+    return *std::min_element(mesh.elementQuality.begin(), mesh.elementQuality.end());
+}
+
+/// The torus of radii 1 and 0.4 by marching tetrahedra on a grid of 150 by 150 by 50, full of slivers, beside
+/// the same torus as a grid of 200 by 80 quadrilaterals and as a grid of about as many facets as the
+/// marching one. For triangles and tetrahedra: "<kind>_vs_grid", the elements over the coarse grid's;
+/// "<kind>_time_vs_grid", the time over that of the grid of as many facets; "worst_<kind>"; and
+/// "<kind>_far_vs_origin", the elements of the marching torus turned and moved 1e6 from the origin over
+/// those of it turned at the origin. "short_edges_vs_grid" is the share of the triangles' edges under the
+/// minimum over the coarse grid's.
+double meshMarchingTorus(benchmark::UserCounters& counters) {
+    auto const field = [](test::Point3 const& p) {
+        return std::hypot(std::hypot(p[0], p[1]) - 1, p[2]) - 0.4;
+    };
+    double const offset = 0.0123 * 0.02;
+    test::Surface const marching =
+        test::marchingTetrahedra(field, {-1.5 + offset, -1.5 + offset, -0.5 + offset},
+                                 {1.5 + offset, 1.5 + offset, 0.5 + offset}, {150, 150, 50});
+    auto const across = static_cast<int>(std::sqrt(static_cast<double>(marching.triangles.cols()) / 2 / 2.5));
+    BRep const grid = brepOf(test::torusGrid(1, 0.4, 200, 80)),
+               fine = brepOf(test::torusGrid(1, 0.4, static_cast<int>(2.5 * across), across)),
+               atOrigin = brepOf(marching), turned = brepOf(test::moved(marching, 0.7)),
+               far = brepOf(test::moved(marching, 0.7, 1, {1e6, -1e6, 1e6}));
+    double total = 0;
+    for (bool const volume : {false, true}) {
+        std::string const kind = volume ? "tetrahedra" : "triangles";
+        BrepMeshResult fromGrid = meshOf(grid, volume), fromMarching, fromFar;
+        double const fineSeconds = bench::seconds([&] { meshOf(fine, volume); }, 1);
+        double const marchingSeconds = bench::seconds([&] { fromMarching = meshOf(atOrigin, volume); }, 1);
+        fromFar = meshOf(far, volume);
+        double const turnedElements = meshOf(turned, volume).numElements;
+        counters[kind + "_vs_grid"] = static_cast<double>(fromMarching.numElements) / fromGrid.numElements;
+        counters[kind + "_time_vs_grid"] = marchingSeconds / fineSeconds;
+        counters["worst_" + kind] = worstOf(fromMarching);
+        counters[kind + "_far_vs_origin"] = fromFar.numElements / turnedElements;
+        if (!volume)
+            counters["short_edges_vs_grid"] = shareShorterThan(fromMarching, fromMarching.activeHmin) /
+                                              shareShorterThan(fromGrid, fromGrid.activeHmin);
+        total += marchingSeconds;
+    }
+    return total;
+}
+
+/// A sphere of 81,920 facets with noise along its normals of `level` times its spacing, beside the same
+/// without noise. "triangles_vs_clean" and "time_vs_clean" compare the noisy sphere's triangles with the
+/// clean one's, "triangles_vs_input" with the input's facets; "worst_triangles" and, at three spacings,
+/// "worst_tetrahedra" are their worst qualities.
+double meshNoisySphere(double level, benchmark::UserCounters& counters) {
+    test::Surface const sphere = test::icosphere(6);
+    test::Surface const noisy = test::roughened(sphere, level * test::meanSpacing(sphere));
+    BRep const clean = brepOf(sphere), rough = brepOf(noisy);
+    BrepMeshResult fromClean, fromNoisy;
+    double const cleanSeconds = bench::seconds([&] { fromClean = meshOf(clean, false); }, 1);
+    double const noisySeconds = bench::seconds([&] { fromNoisy = meshOf(rough, false); }, 1);
+    counters["triangles_vs_clean"] = static_cast<double>(fromNoisy.numElements) / fromClean.numElements;
+    counters["triangles_vs_input"] = static_cast<double>(fromNoisy.numElements) / noisy.triangles.cols();
+    counters["time_vs_clean"] = noisySeconds / cleanSeconds;
+    counters["worst_triangles"] = worstOf(fromNoisy);
+    if (level >= 3)
+        counters["worst_tetrahedra"] = worstOf(meshOf(rough, true));
+    return noisySeconds;
+}
+
+/// A knurled cylinder 0.02 deep, 60 periods round and 10 along, each a grid of 4 by 4 cells, exact: the
+/// mesh's two-sided Hausdorff distance from it by brute force over the depth ("hausdorff_vs_depth"), its
+/// volume's relative error, and its triangles over the input's facets.
+double meshKnurl(benchmark::UserCounters& counters) {
+    test::Surface const knurl = test::knurled(0.02, 60, 10);
+    BrepMeshResult mesh;
+    double const seconds = bench::seconds([&] { mesh = meshOf(brepOf(knurl), false); }, 1);
+    meshkit::dense2D<double> const positions = test::positionsOf(mesh);
+    meshkit::dense2D<unsigned> const triangles = test::elementsOf(mesh);
+    counters["hausdorff_vs_depth"] =
+        test::hausdorff(positions, triangles, knurl.positions, knurl.triangles) / 0.02;
+    counters["volume_error"] = test::measureSurface(positions, triangles).volume /
+                                   test::measureSurface(knurl.positions, knurl.triangles).volume -
+                               1;
+    counters["triangles_vs_input"] = static_cast<double>(mesh.numElements) / knurl.triangles.cols();
+    return seconds;
+}
+
 QARN2_BENCHMARKS(meshing) {
     for (bool const linear : {true, false}) {
         for (std::string const& solid : test::standardSolidNames())
@@ -402,6 +513,13 @@ QARN2_BENCHMARKS(meshing) {
     }
     bench::once("meshing/noisy_globe", meshNoisyGlobe);
     bench::once("meshing/noisy_height_fields", meshNoisyFields);
+    bench::once("meshing/tessellations/knurl", meshKnurl);
+    bench::once("meshing/tessellations/marching_torus", meshMarchingTorus);
+    for (double const level : {0.5, 1.0, 3.0}) {
+        std::ostringstream name;
+        name << "meshing/tessellations/noisy_sphere/" << level;
+        bench::once(name.str(), [level](auto& counters) { return meshNoisySphere(level, counters); });
+    }
     for (double const hmax : {0.004, 0.002, 0.001, 0.0}) {
         std::ostringstream name;
         name << "meshing/turned_rod/";

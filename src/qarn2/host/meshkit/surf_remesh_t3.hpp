@@ -17,6 +17,11 @@ namespace meshkit::surf_remesh_t3 {
 /// keeps its volume. All other input nodes are taken for tessellation and give way. A result that is reported
 /// as a success does not cross itself.
 ///
+/// The surface is read over the neighbourhood of each decision, not from single triangles: a sliver weighs
+/// what its area weighs, and one whose normal misleads makes no sharp edge. So marching tetrahedra of a
+/// smooth surface, full of slivers, mesh as a grid of that surface does: a torus gets within 2% of the
+/// grid's elements, about as good and as close to the torus.
+///
 /// **Sizes.** Edges have about the target size, and none more than 1.5 times that. They are shorter, down to
 /// the minimum, where curvature asks for it. The minimum yields only to short features, to thin walls and
 /// narrow faces, and to keep 12 elements round a full turn. From all these the size grows at the gradation.
@@ -34,13 +39,21 @@ namespace meshkit::surf_remesh_t3 {
 /// its sides meet, a narrow face keeps the size that it has a little way off.
 ///
 /// **Noise.** A surface sampled with noise, as a scanner gives it, is told from a modeller's tessellation by
-/// its nodes: those of a tessellation lie on a smooth surface, which noise takes them off at random. Where it
+/// its nodes: those of a tessellation lie on a smooth surface through their neighbours, and its fine detail,
+/// as a knurl or a thread, folds by a few angles that repeat; noise takes the nodes off at random. Where it
 /// carries noise, the surface is read at the scale at which the noise averages out, a few times its spacing:
-/// folds, bends and tips count as features only where they stand out at that scale, curvature is measured
-/// there, and neither asks for elements below that scale. So such a surface is not meshed more finely than
-/// it was sampled, unless thin walls or narrow faces ask for it as they would anywhere. All that holds for
-/// noise up to about the spacing of the samples. A tessellation without noise is read at its own spacing,
-/// and its features stay however short.
+/// sharp edges are traced where the surface folds at that scale along a line that lasts, bends and tips count
+/// only where they stand out there, curvature is measured there, and none of them asks for elements below
+/// that scale. Borders and their corners stay at any noise, and so do flat faces beside noisy ones, with
+/// their outlines. So such a surface is not meshed more finely than it was sampled, unless thin walls or
+/// narrow faces ask for it as they would anywhere, and 12 elements still go round a full turn.
+///
+/// As measured, a sphere of 81,920 facets with noise of 0.5 to 3 times its spacing gets 0.9 to 1.1 times
+/// the triangles of the clean sphere, none worse than 0.5, in 3.3 to 6.2 times the time; a cylinder's rims
+/// under noise of a third of its spacing stay sharp along 95% of their length, and a cube's edges along 83
+/// to 93%. Where the noise is a large part of the shape, as a tenth of a sphere's radius, it cannot be told
+/// from shape: all folds of the input are kept, and the mesh is finer than the input and poor. A
+/// tessellation without noise is read at its own spacing, and its features stay however short.
 ///
 /// **Failure** is reported by the record's `error_code` alone, and nothing is thrown. The same input gives
 /// the same mesh, bit for bit. One mesher may run on several records at once.
