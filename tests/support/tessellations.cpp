@@ -285,7 +285,7 @@ Surface ringedCylinder(int around, int along) {
 Surface sampledField(int columns, int rows, double width, double depth,
                      std::function<double(double, double)> const& height, double deviation, unsigned seed) {
     std::mt19937 random(seed);
-    std::normal_distribution<double> noise(0, deviation);
+    std::normal_distribution<double> noise(0, deviation > 0 ? deviation : 1);
     std::vector<double> coordinates;
     for (int j = 0; j < rows; ++j)
         for (int i = 0; i < columns; ++i) {
@@ -306,7 +306,7 @@ Surface sampledField(int columns, int rows, double width, double depth,
 Surface roughenedAlongZ(Surface surface, double deviation, std::function<bool(Point3 const&)> const& pick,
                         unsigned seed) {
     std::mt19937 random(seed);
-    std::normal_distribution<double> noise(0, deviation);
+    std::normal_distribution<double> noise(0, deviation > 0 ? deviation : 1);
     surface.positions = surface.positions.copy();
     for (std::size_t node = 0; node < surface.positions.cols(); ++node) {
         double const offset = noise(random);
