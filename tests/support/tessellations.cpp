@@ -224,7 +224,7 @@ double torusDistance(double major, double minor, Point3 const& p) {
     return std::abs(std::hypot(std::hypot(p[0], p[1]) - major, p[2]) - minor);
 }
 
-Surface gridCube(int cells) {
+Surface gridCube(int cells, bool alternate) {
     Builder builder;
     for (int axis = 0; axis < 3; ++axis)
         for (int side = 0; side < 2; ++side) {
@@ -238,14 +238,18 @@ Surface gridCube(int cells) {
                 return builder.node(p);
             };
             for (int i = 0; i < cells; ++i)
-                for (int j = 0; j < cells; ++j)
-                    if ((i + j) % 2 == 0) {
-                        builder.add(point(i, j), point(i + 1, j), point(i + 1, j + 1), facing);
-                        builder.add(point(i, j), point(i + 1, j + 1), point(i, j + 1), facing);
+                for (int j = 0; j < cells; ++j) {
+                    // Numbered in this order, round the square.
+                    unsigned const q[4] = {point(i, j), point(i + 1, j), point(i + 1, j + 1),
+                                           point(i, j + 1)};
+                    if (!alternate || (i + j) % 2 == 0) {
+                        builder.add(q[0], q[1], q[2], facing);
+                        builder.add(q[0], q[2], q[3], facing);
                     } else {
-                        builder.add(point(i, j), point(i + 1, j), point(i, j + 1), facing);
-                        builder.add(point(i + 1, j), point(i + 1, j + 1), point(i, j + 1), facing);
+                        builder.add(q[0], q[1], q[3], facing);
+                        builder.add(q[1], q[2], q[3], facing);
                     }
+                }
         }
     return builder.surface();
 }
@@ -301,6 +305,34 @@ Surface sampledField(int columns, int rows, double width, double depth,
             corners.insert(corners.end(), {at(0, 0), at(1, 0), at(1, 1), at(0, 0), at(1, 1), at(0, 1)});
         }
     return {{3, coordinates}, {3, corners}, std::vector<unsigned>(corners.size() / 3)};
+}
+
+Surface scanned(Surface surface, double deviation, std::uint64_t seed) {
+    std::vector<Point3> normals(surface.positions.cols());
+    auto const at = [&](unsigned node) {
+        return Point3{surface.positions(0, node), surface.positions(1, node), surface.positions(2, node)};
+    };
+    for (std::size_t t = 0; t < surface.triangles.cols(); ++t) {
+        Point3 const a = at(surface.triangles(0, t));
+        Point3 n = cross(minus(at(surface.triangles(1, t)), a), minus(at(surface.triangles(2, t)), a));
+        double const length = std::sqrt(dot(n, n));
+        for (unsigned const corner :
+             {surface.triangles(0, t), surface.triangles(1, t), surface.triangles(2, t)})
+            for (int axis = 0; axis < 3; ++axis)
+                normals[corner][axis] += n[axis] / length;
+    }
+    std::mt19937_64 random(seed);
+    auto const uniform = [&] { return static_cast<double>(random() >> 11) * 0x1p-53; };
+    surface.positions = surface.positions.copy();
+    for (std::size_t node = 0; node < normals.size(); ++node) {
+        double const u = std::max(uniform(), 1e-300), v = uniform();
+        double const offset = deviation * std::sqrt(-2 * std::log(u)) * std::cos(2 * pi * v);
+        Point3 const& n = normals[node];
+        double const length = std::sqrt(dot(n, n));
+        for (int axis = 0; axis < 3 && length > 0; ++axis)
+            surface.positions(axis, node) += offset * n[axis] / length;
+    }
+    return surface;
 }
 
 Surface roughenedAlongZ(Surface surface, double deviation, std::function<bool(Point3 const&)> const& pick,

@@ -2,6 +2,7 @@
 
 #include <support/surfaces.hpp>
 
+#include <cstdint>
 #include <functional>
 
 namespace qarn2::test {
@@ -28,8 +29,9 @@ Surface torusGrid(double major, double minor, int around, int across);
 /// The distance of a point from that torus.
 double torusDistance(double major, double minor, Point3 const& p);
 
-/// The unit cube with each face a grid of `cells` by `cells` squares, cut along alternate diagonals.
-Surface gridCube(int cells);
+/// The unit cube with each face a grid of `cells` by `cells` squares, cut along alternate diagonals or all
+/// along the same one.
+Surface gridCube(int cells, bool alternate = true);
 
 /// A cylinder of radius 1 and length 1 whose side is a grid of `around` by `along` and whose caps are rings,
 /// `around` nodes each, a side's cell apart.
@@ -41,6 +43,10 @@ Surface ringedCylinder(int around, int along);
 Surface sampledField(int columns, int rows, double width, double depth,
                      std::function<double(double, double)> const& height, double deviation = 0,
                      unsigned seed = 1);
+
+/// Each node moved along the mean of its triangles' unit normals by noise of this standard deviation, drawn
+/// by the Box-Muller transform from a 64-bit Mersenne twister: another scanner's noise than `roughened`'s.
+Surface scanned(Surface surface, double deviation, std::uint64_t seed);
 
 /// The nodes of a surface that these pick moved along z by noise of this standard deviation.
 Surface roughenedAlongZ(Surface surface, double deviation, std::function<bool(Point3 const&)> const& pick,

@@ -6,6 +6,9 @@
 namespace meshkit::detail::remesh {
 namespace {
 
+/// How often the geometry is kept round triangles that cross, before it is kept everywhere.
+constexpr int most_local_keeps = 2;
+
 using settings_type = surf_remesh_t3::mesher::settings_type;
 using data_type = surf_remesh_t3::mesher::data_type;
 
@@ -66,7 +69,18 @@ void run(settings_type const& settings, data_type& data) {
     forget_geometry(input);
 
     poll.reach(0.1);
-    auto mesh = mesh_by_trials(input_points, surface, sizes, settings.optimize, true, poll);
+    std::vector<std::pair<vec3, double>> crossings;
+    auto mesh = mesh_by_trials(input_points, surface, sizes, settings.optimize, true, poll, &crossings);
+    // Through noise, triangles may cross where nodes on the noise lie close to a sharp edge, and finer ones
+    // cross the more. There the reading cannot tell, and the geometry is kept as it is.
+    for (int round = 0; !mesh && surface.has_noise() && !crossings.empty() && round < most_local_keeps;
+         ++round) {
+        features.kept.insert(features.kept.end(), crossings.begin(), crossings.end());
+        input = clean(data, settings.coincidence_tolerance, poll);
+        surface = find_features(input, features, poll);
+        forget_geometry(input);
+        mesh = mesh_by_trials(input_points, surface, sizes, settings.optimize, true, poll, &crossings);
+    }
     if (!mesh) {
         // Triangles that lie in the input's facets cannot cross, however thin a curved wall is. Through
         // noise, no two triangles of the input lie in one plane, so those are the input's own, and finer

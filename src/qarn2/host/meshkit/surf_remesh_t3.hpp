@@ -46,7 +46,9 @@ namespace meshkit::surf_remesh_t3 {
 /// only where they stand out there, curvature is measured there, and none of them asks for elements below
 /// that scale. Borders and their corners stay at any noise, and so do flat faces beside noisy ones, with
 /// their outlines. So such a surface is not meshed more finely than it was sampled, unless thin walls or
-/// narrow faces ask for it as they would anywhere, and 12 elements still go round a full turn.
+/// narrow faces ask for it as they would anywhere, and 12 elements still go round a full turn. Where
+/// triangles on the noise would cross, as close beside a sharp edge, the reading cannot tell, and the input's
+/// own triangles are kept there.
 ///
 /// As measured, a sphere of 81,920 facets with noise of 0.5 to 3 times its spacing gets 0.9 to 1.1 times
 /// the triangles of the clean sphere, none worse than 0.5, in 3.3 to 6.2 times the time; a cylinder's rims

@@ -31,8 +31,10 @@ public:
     }
 
     /// Where the surface carries noise, its facets tell nothing of its shape, and only the folds that stand
-    /// out of the noise are features.
-    void mark_evident() {
+    /// out of the noise are features, besides all folds in the balls where the rules keep them.
+    void mark_evident(feature_rules const& rules) {
+        if (!rules.kept.empty())
+            mark_folds(0, [&](unsigned h) { return rules.keeps_all_bends_at(mesh_.midpoint(h)); });
         mark_folds(faint_bend, [&](unsigned h) { return is_exact(h) && !misleads(h) && is_crease(h); });
         partition const regions = parts_between_lines(mesh_, poll_);
         std::vector<unsigned> facet_count(regions.count);
@@ -120,7 +122,7 @@ void mark_creases(reference_surface& surface, feature_rules const& rules, poller
     if (rules.keep_all_bends)
         finder.mark_all();
     else
-        finder.mark_evident();
+        finder.mark_evident(rules);
 }
 
 } // namespace meshkit::detail::remesh

@@ -97,7 +97,8 @@ void mark_mild_corners(reference_surface& surface, feature_rules const& rules) {
             bool const even =
                 angle_between(before, after) < tessellation_bend && are_alike(norm(before), norm(after));
             bool const large = std::max(norm(before), norm(after)) > large_piece * rules.element_size;
-            if (rules.keep_all_bends || bends.size() - 1 <= few_pieces || (large && !even))
+            if (rules.keeps_all_bends_at(line.points[bends[i]]) || bends.size() - 1 <= few_pieces ||
+                (large && !even))
                 surface.corner[line.vertices[bends[i]]] = true;
         }
     }

@@ -2,6 +2,10 @@
 
 #include <qarn2/host/meshkit/remesh/shapes.hpp>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace meshkit::detail::remesh {
 
 /// What tells the shape of a surface from its tessellation.
@@ -9,6 +13,15 @@ struct feature_rules {
     double sharp_angle = 0;      ///< in radians
     double element_size = 0;     ///< decides what counts as large
     bool keep_all_bends = false; ///< takes nothing for tessellation, so that the shape is kept exactly
+
+    /// Balls, as centres and radii, in which all bends are kept as if `keep_all_bends` held there.
+    std::vector<std::pair<vec3, double>> kept{};
+
+    bool keeps_all_bends_at(vec3 const& p) const {
+        return keep_all_bends || std::any_of(kept.begin(), kept.end(), [&](auto const& ball) {
+                   return distance(p, ball.first) <= ball.second;
+               });
+    }
 };
 
 /// The library tessellates circles with 64 sides or more, so evenly spaced bends below this are never shape.

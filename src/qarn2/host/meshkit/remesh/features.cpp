@@ -6,6 +6,7 @@
 #include <qarn2/host/meshkit/remesh/noise.hpp>
 
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -139,6 +140,11 @@ private:
     static constexpr double loop_reaches = 3;
     static constexpr double spur_scales = 2;
     static constexpr double settling_scales = 4;
+    /// A piece of line runs straight where none of its points lies farther from the line fitted to them than
+    /// this fraction of its half length; and straight lines meet at a point where the determinant of their
+    /// system, over the cube of their number, is at least this: three at right angles give 1/27.
+    static constexpr double straight_spread = 0.25;
+    static constexpr double least_determinant = 0.01;
 
     /// Of the vertices ahead where the fold reads strongly enough, the one is taken where it reads most
     /// between discs of this fraction of the scale, whose readings are noisier but peak more sharply where
@@ -554,6 +560,9 @@ private:
             for (auto const& piece : pieces)
                 ways.push_back(fold_ways(piece.back(), near, fold_of(piece),
                                          mesh_.position(piece.back()) - mesh_.position(piece.front())));
+            // Where the lines run straight towards the meeting, it lies where they would meet: the noise
+            // averages out along them. Elsewhere it lies where the ways to it fold most.
+            std::optional<vec3> const crossing = where_lines_meet(pieces, meeting);
             unsigned best = meeting;
             double cheapest = infinity;
             for (unsigned const v : near) {
@@ -563,6 +572,8 @@ private:
                         cost += found->second.first;
                     else
                         cost = infinity;
+                if (crossing && cost < infinity)
+                    cost = distance(mesh_.position(v), *crossing);
                 if (cost < cheapest || (cost == cheapest && v < best)) {
                     cheapest = cost;
                     best = v;
@@ -587,6 +598,68 @@ private:
                     std::reverse(path.begin(), path.end());
             }
         }
+    }
+
+    /// The point nearest to the straight lines fitted to the pieces beyond a scale from the meeting, where
+    /// at least three run straight and not all in parallel; nothing where they do not.
+    std::optional<vec3> where_lines_meet(std::vector<std::vector<unsigned>> const& pieces, unsigned meeting) {
+        double const scale = reading_.at_vertex(meeting);
+        double system[3][4] = {};
+        std::size_t straight = 0;
+        for (auto const& piece : pieces) {
+            std::vector<vec3> far;
+            for (unsigned const v : piece)
+                if (distance(mesh_.position(v), mesh_.position(meeting)) > scale)
+                    far.push_back(mesh_.position(v));
+            if (far.size() < 3)
+                continue;
+            vec3 centre;
+            for (vec3 const& p : far)
+                centre += p / static_cast<double>(far.size());
+            // The principal direction of the points, by power iteration from the chord.
+            vec3 direction = unit(far.back() - far.front());
+            for (int round = 0; round < 8; ++round) {
+                vec3 next;
+                for (vec3 const& p : far)
+                    next += dot(p - centre, direction) * (p - centre);
+                direction = unit(next);
+            }
+            double spread = 0, length = 0;
+            for (vec3 const& p : far) {
+                vec3 const offset = p - centre;
+                double const along = dot(offset, direction);
+                spread = std::max(spread, norm(offset - along * direction));
+                length = std::max(length, std::abs(along));
+            }
+            if (!(spread < straight_spread * length))
+                continue;
+            ++straight;
+            double const d[3] = {direction.x, direction.y, direction.z},
+                         c[3] = {centre.x, centre.y, centre.z};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) {
+                    double const projector = (i == j ? 1 : 0) - d[i] * d[j];
+                    system[i][j] += projector;
+                    system[i][3] += projector * c[j];
+                }
+        }
+        if (straight < 3)
+            return std::nullopt;
+        // Cramer's rule; lines all but parallel, or all in one plane through a line, leave it singular.
+        auto const determinant = [&](int replaced) {
+            auto const at = [&](int i, int j) { return system[i][j == replaced ? 3 : j]; };
+            return at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1)) -
+                   at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0)) +
+                   at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
+        };
+        double const whole = determinant(-1);
+        double const count = static_cast<double>(straight);
+        if (!(std::abs(whole) > least_determinant * count * count * count))
+            return std::nullopt;
+        vec3 const point{determinant(0) / whole, determinant(1) / whole, determinant(2) / whole};
+        if (!(distance(point, mesh_.position(meeting)) <= settling_scales * scale))
+            return std::nullopt;
+        return point;
     }
 
     /// The distances along the lines from a vertex, up to a limit.

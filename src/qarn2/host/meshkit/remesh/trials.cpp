@@ -62,16 +62,21 @@ bool distorts_shell(half_edge_mesh const& mesh, std::size_t triangle_count, doub
            std::abs(mesh.enclosed_volume() - volume) > tolerated * std::abs(volume);
 }
 
-/// Sources that halve the size round each triangle that crosses another or is too long.
-std::vector<size_source> repairs(new_mesh const& mesh, size_field const& sizes, poller& poll) {
+/// Sources that halve the size round each triangle that crosses another or is too long. Balls twice as wide
+/// as the triangles that cross go to `crossings`.
+std::vector<size_source> repairs(new_mesh const& mesh, size_field const& sizes, poller& poll,
+                                 std::vector<std::pair<vec3, double>>& crossings) {
     std::vector<bool> crosses(mesh.triangles.size());
     for (auto const& [a, b] : self_intersections(mesh.points, mesh.triangles, poll, crosses.size()))
         crosses[a] = crosses[b] = true;
     std::vector<size_source> sources;
+    crossings.clear();
     for (std::size_t t = 0; t < crosses.size(); ++t) {
         auto const [a, b, c] = mesh.triangles[t];
         corner_points const points{mesh.points[a], mesh.points[b], mesh.points[c]};
         double const length = longest_side(points);
+        if (crosses[t])
+            crossings.emplace_back(centroid(points), 2 * length);
         if (crosses[t] || length > 1.5 * sizes.rules().target)
             sources.push_back(covering(points, std::min(length, sizes.at(centroid(points))) / 2));
     }
@@ -81,7 +86,9 @@ std::vector<size_source> repairs(new_mesh const& mesh, size_field const& sizes, 
 } // namespace
 
 std::optional<new_mesh> mesh_by_trials(std::size_t input_points, reference_surface const& surface,
-                                       size_rules const& rules, bool optimise, bool refine, poller& poll) {
+                                       size_rules const& rules, bool optimise, bool refine, poller& poll,
+                                       std::vector<std::pair<vec3, double>>* crossings) {
+    std::vector<std::pair<vec3, double>> crossed;
     // Each of these passes once over a large input, as long as the host should wait.
     double const area = surface.mesh.area();
     poll.ask();
@@ -109,16 +116,22 @@ std::optional<new_mesh> mesh_by_trials(std::size_t input_points, reference_surfa
             optimise_angles(fitted);
 
         new_mesh result = number(fitted.mesh(), input_points);
-        if (distorts_shell(fitted.mesh(), result.triangles.size(), volume))
+        if (distorts_shell(fitted.mesh(), result.triangles.size(), volume)) {
+            crossed.clear();
             break;
-        auto const demands = repairs(result, sizes, poll);
+        }
+        auto const demands = repairs(result, sizes, poll, crossed);
         if (demands.empty())
             return result;
-        if (demands.size() > widespread * result.triangles.size())
+        if (demands.size() > widespread * result.triangles.size()) {
+            crossed.clear();
             break;
+        }
         sizes.add(demands);
         ++repairs_made;
     }
+    if (crossings)
+        *crossings = std::move(crossed);
     return std::nullopt;
 }
 

@@ -22,8 +22,11 @@ struct new_mesh {
 ///
 /// Some needs show only in a mesh, such as thin walls and triangles that cross, so the mesh is made anew with
 /// smaller sizes there until it is valid; thin walls only if `refine`. Gives nothing where that seems
-/// hopeless. The surface is all that it needs of the input, apart from how many points that had.
+/// hopeless, and then, where `crossings` is given, balls round the triangles that still crossed after the
+/// repairs, if they were few. The surface is all that it needs of the input, apart from how many points that
+/// had.
 std::optional<new_mesh> mesh_by_trials(std::size_t input_points, reference_surface const& surface,
-                                       size_rules const& rules, bool optimise, bool refine, poller& poll);
+                                       size_rules const& rules, bool optimise, bool refine, poller& poll,
+                                       std::vector<std::pair<vec3, double>>* crossings = nullptr);
 
 } // namespace meshkit::detail::remesh
