@@ -44,18 +44,21 @@ namespace meshkit::surf_remesh_t3 {
 /// carries noise, the surface is read at the scale at which the noise averages out, a few times its spacing:
 /// sharp edges are traced where the surface folds at that scale along a line that lasts, bends and tips count
 /// only where they stand out there, curvature is measured there, and none of them asks for elements below
-/// that scale. Borders and their corners stay at any noise, and so do flat faces beside noisy ones, with
-/// their outlines. So such a surface is not meshed more finely than it was sampled, unless thin walls or
-/// narrow faces ask for it as they would anywhere, and 12 elements still go round a full turn. Where
-/// triangles on the noise would cross, as close beside a sharp edge, the reading cannot tell, and the input's
-/// own triangles are kept there.
+/// that scale. Borders stay at any noise, and so do flat faces beside noisy ones, with their outlines. So
+/// such a surface is not meshed more finely than it was sampled, unless thin walls or narrow faces ask for it
+/// as they would anywhere, and 12 elements still go round a full turn. Where triangles on the noise would
+/// cross, as close beside a sharp edge, the reading cannot tell, and the input's own triangles are kept
+/// there.
 ///
 /// As measured, a sphere of 81,920 facets with noise of 0.5 to 3 times its spacing gets 0.9 to 1.1 times
-/// the triangles of the clean sphere, none worse than 0.5, in 3.3 to 6.2 times the time; a cylinder's rims
-/// under noise of a third of its spacing stay sharp along 95% of their length, and a cube's edges along 83
-/// to 93%. Where the noise is a large part of the shape, as a tenth of a sphere's radius, it cannot be told
-/// from shape: all folds of the input are kept, and the mesh is finer than the input and poor. A
-/// tessellation without noise is read at its own spacing, and its features stay however short.
+/// the triangles of the clean sphere, none worse than 0.5, in 3.3 to 6.2 times the time. Under noise of a
+/// fifth to a third of the spacing, a cube's edges stay sharp along 84 to 100% of their length (half of the
+/// runs above 95%) and a cylinder's rims along 89 to 99%; but where noise on two or three faces meets at a
+/// corner or a rim, one run in six has a worst triangle below 0.3, and one in ten below 0.1. Borders keep
+/// their corners in about nine noisy height fields in ten; in the others a corner gives way to a node a
+/// spacing or two from it. Where the noise is a large part of the shape, as a tenth of a sphere's radius,
+/// it cannot be told from shape: all folds of the input are kept, and the mesh is finer than the input and
+/// poor. A tessellation without noise is read at its own spacing, and its features stay however short.
 ///
 /// **Failure** is reported by the record's `error_code` alone, and nothing is thrown. The same input gives
 /// the same mesh, bit for bit. One mesher may run on several records at once.
