@@ -51,7 +51,7 @@ namespace meshkit::surf_remesh_t3 {
 /// there.
 ///
 /// As measured, a sphere of 81,920 facets with noise of 0.5 to 3 times its spacing gets 0.9 to 1.1 times
-/// the triangles of the clean sphere, none worse than 0.5, in 3.3 to 6.2 times the time. Under noise of a
+/// the triangles of the clean sphere, none worse than 0.5, in 3.0 to 6.2 times the time. Under noise of a
 /// fifth to a third of the spacing, a cube's edges stay sharp along 84 to 100% of their length (half of the
 /// runs above 95%) and a cylinder's rims along 89 to 99%; but where noise on two or three faces meets at a
 /// corner or a rim, one run in six has a worst triangle below 0.3, and one in ten below 0.1. Borders keep

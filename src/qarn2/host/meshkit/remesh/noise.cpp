@@ -408,6 +408,8 @@ private:
         exactness_.assign(vertices_, std::nan(""));
         std::vector<unsigned> marks(vertices_, no_index), near;
         std::vector<double> folds;
+        // Each edge is in the rings of many nodes, so its fold is found once, when first asked for.
+        std::vector<double> fold_at(mesh_.half_edge_slots(), std::nan(""));
         for (unsigned v = 0; v < vertices_; ++v) {
             poll_.tick();
             if (std::isnan(roughness_[v]) || !(roughness_[v] > smooth_variation * spacing_[v]))
@@ -417,9 +419,13 @@ private:
             folds.clear();
             for (unsigned const u : near)
                 for (unsigned const h : mesh_.leaving(u))
-                    if (unsigned const g = mesh_.twin(h); g != no_index && h < g && marks[mesh_.to(h)] == v)
-                        folds.push_back(
-                            angle_between(normals_[mesh_.triangle_of(h)], normals_[mesh_.triangle_of(g)]));
+                    if (unsigned const g = mesh_.twin(h); g != no_index && h < g && marks[mesh_.to(h)] == v) {
+                        double& fold = fold_at[h];
+                        if (std::isnan(fold))
+                            fold =
+                                angle_between(normals_[mesh_.triangle_of(h)], normals_[mesh_.triangle_of(g)]);
+                        folds.push_back(fold);
+                    }
             bool const detail = folds.size() >= least_folds && is_detail(folds);
             if (bool const exact = is_exact(v, near); detail || exact)
                 roughness_[v] = std::nan("");
