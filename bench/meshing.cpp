@@ -383,20 +383,6 @@ double interruptField(benchmark::UserCounters& counters) {
     return worst;
 }
 
-/// A B-rep of one mesh surface with a tessellation's triangles, as a user hands it over.
-BRep brepOf(test::Surface const& surface) {
-    std::vector<Vector3_T<Numeric>> vertices;
-    for (std::size_t node = 0; node < surface.positions.cols(); ++node)
-        vertices.emplace_back(surface.positions(0, node), surface.positions(1, node),
-                              surface.positions(2, node));
-    std::vector<PolygonSet::Face> faces;
-    for (std::size_t t = 0; t < surface.triangles.cols(); ++t)
-        faces.push_back({surface.triangles(0, t), surface.triangles(1, t), surface.triangles(2, t)});
-    BRep brep;
-    brep.addSurface(MeshSurface(PolygonSet(vertices, faces)));
-    return brep;
-}
-
 double shareShorterThan(BrepMeshResult const& mesh, double length) {
     std::size_t edges = 0, shorter = 0;
     for (int t = 0; t < mesh.numElements; ++t)
@@ -431,10 +417,10 @@ double meshMarchingTorus(benchmark::UserCounters& counters) {
         test::marchingTetrahedra(field, {-1.5 + offset, -1.5 + offset, -0.5 + offset},
                                  {1.5 + offset, 1.5 + offset, 0.5 + offset}, {150, 150, 50});
     auto const across = static_cast<int>(std::sqrt(static_cast<double>(marching.triangles.cols()) / 2 / 2.5));
-    BRep const grid = brepOf(test::torusGrid(1, 0.4, 200, 80)),
-               fine = brepOf(test::torusGrid(1, 0.4, static_cast<int>(2.5 * across), across)),
-               atOrigin = brepOf(marching), turned = brepOf(test::moved(marching, 0.7)),
-               far = brepOf(test::moved(marching, 0.7, 1, {1e6, -1e6, 1e6}));
+    BRep const grid = test::brepOf(test::torusGrid(1, 0.4, 200, 80)),
+               fine = test::brepOf(test::torusGrid(1, 0.4, static_cast<int>(2.5 * across), across)),
+               atOrigin = test::brepOf(marching), turned = test::brepOf(test::moved(marching, 0.7)),
+               far = test::brepOf(test::moved(marching, 0.7, 1, {1e6, -1e6, 1e6}));
     double total = 0;
     for (bool const volume : {false, true}) {
         std::string const kind = volume ? "tetrahedra" : "triangles";
@@ -462,7 +448,7 @@ double meshMarchingTorus(benchmark::UserCounters& counters) {
 double meshNoisySphere(double level, benchmark::UserCounters& counters) {
     test::Surface const sphere = test::icosphere(6);
     test::Surface const noisy = test::roughened(sphere, level * test::meanSpacing(sphere));
-    BRep const clean = brepOf(sphere), rough = brepOf(noisy);
+    BRep const clean = test::brepOf(sphere), rough = test::brepOf(noisy);
     BrepMeshResult fromClean, fromNoisy;
     double const cleanSeconds = bench::seconds([&] { fromClean = meshOf(clean, false); }, 1);
     double const noisySeconds = bench::seconds([&] { fromNoisy = meshOf(rough, false); }, 1);
@@ -481,7 +467,7 @@ double meshNoisySphere(double level, benchmark::UserCounters& counters) {
 double meshKnurl(benchmark::UserCounters& counters) {
     test::Surface const knurl = test::knurled(0.02, 60, 10);
     BrepMeshResult mesh;
-    double const seconds = bench::seconds([&] { mesh = meshOf(brepOf(knurl), false); }, 1);
+    double const seconds = bench::seconds([&] { mesh = meshOf(test::brepOf(knurl), false); }, 1);
     meshkit::dense2D<double> const positions = test::positionsOf(mesh);
     meshkit::dense2D<unsigned> const triangles = test::elementsOf(mesh);
     counters["hausdorff_vs_depth"] =

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <support/meshChecks.hpp>
+#include <support/meshMeasures.hpp>
 #include <support/meshResults.hpp>
+#include <support/standardGeometries.hpp>
 #include <support/tessellations.hpp>
 
 #include <cmath>
@@ -22,22 +24,12 @@ using meshkit::dense2D;
 
 constexpr double pi = 3.14159265358979323846;
 
-BRep brepOf(Surface const& surface) {
-    std::vector<Vector3_T<Numeric>> vertices;
-    for (std::size_t node = 0; node < surface.positions.cols(); ++node)
-        vertices.emplace_back(surface.positions(0, node), surface.positions(1, node),
-                              surface.positions(2, node));
-    std::vector<PolygonSet::Face> faces;
-    for (std::size_t t = 0; t < surface.triangles.cols(); ++t)
-        faces.push_back({surface.triangles(0, t), surface.triangles(1, t), surface.triangles(2, t)});
-    return meshBrep({PolygonSet(vertices, faces)});
-}
-
 /// A mesh as a surface: its triangles, or the faces of its tetrahedra that no other shares.
 Surface surfaceOf(BrepMeshResult const& result, bool volumeMesh) {
     dense2D<unsigned> elements = elementsOf(result);
     dense2D<unsigned> triangles = volumeMesh ? boundaryOf(elements) : std::move(elements);
-    return {positionsOf(result), std::move(triangles), std::vector<unsigned>(triangles.cols())};
+    std::vector<unsigned> faces(triangles.cols());
+    return {positionsOf(result), std::move(triangles), std::move(faces)};
 }
 
 double worstQuality(BrepMeshResult const& result) {
@@ -73,16 +65,7 @@ double farthestFromShape(Surface const& surface, Distance const& distance) {
 
 /// The volume that a closed surface bounds.
 double volumeOf(Surface const& surface) {
-    double volume = 0;
-    for (std::size_t t = 0; t < surface.triangles.cols(); ++t) {
-        Point3 const a = nodeOf(surface, surface.triangles(0, t)),
-                     b = nodeOf(surface, surface.triangles(1, t)),
-                     c = nodeOf(surface, surface.triangles(2, t));
-        volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                   a[2] * (b[0] * c[1] - b[1] * c[0])) /
-                  6;
-    }
-    return volume;
+    return measureSurface(surface.positions, surface.triangles).volume;
 }
 
 /// The unit normal of a triangle of a surface.

@@ -31,7 +31,7 @@ std::shared_ptr<SolidGeometry const> standardGeometry(std::string const& name) {
     throw std::invalid_argument("no standard solid is called " + name);
 }
 
-std::shared_ptr<SolidGeometry const> solidOf(Surface const& surface) {
+BRep brepOf(Surface const& surface, bool smooth) {
     std::vector<Vector3_T<Numeric>> vertices;
     for (std::size_t node = 0; node < surface.positions.cols(); ++node)
         vertices.emplace_back(surface.positions(0, node), surface.positions(1, node),
@@ -40,8 +40,12 @@ std::shared_ptr<SolidGeometry const> solidOf(Surface const& surface) {
     for (std::size_t t = 0; t < surface.triangles.cols(); ++t)
         faces.push_back({surface.triangles(0, t), surface.triangles(1, t), surface.triangles(2, t)});
     BRep brep;
-    brep.addSurface(MeshSurface(PolygonSet(vertices, faces), true));
-    return std::make_shared<GenericGeometry>(brep);
+    brep.addSurface(MeshSurface(PolygonSet(vertices, faces), smooth));
+    return brep;
+}
+
+std::shared_ptr<SolidGeometry const> solidOf(Surface const& surface) {
+    return std::make_shared<GenericGeometry>(brepOf(surface, true));
 }
 
 std::vector<Vector2_T<Traced>> traced(PlanarLoop const& loop) {
