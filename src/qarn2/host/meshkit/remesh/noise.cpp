@@ -1095,60 +1095,68 @@ double surface_reading::bend(unsigned v, unsigned h, unsigned g) const {
     return angle_between(-out_back, out_ahead) - curving / 2;
 }
 
-std::vector<unsigned> surface_reading::strongest(std::vector<std::pair<double, unsigned>> candidates,
-                                                 poller& poll) const {
+namespace {
+
+/// The candidates in order of strength, each unless one chosen before outdoes it: `outdo` marks the vertices
+/// that a chosen one outdoes.
+template <class Outdo>
+std::vector<unsigned> strongest_first(std::vector<std::pair<double, unsigned>> candidates, unsigned vertices,
+                                      Outdo const& outdo) {
     std::sort(candidates.begin(), candidates.end(), [](auto const& a, auto const& b) {
         return a.first > b.first || (a.first == b.first && a.second < b.second);
     });
-    std::vector<bool> outdone(mesh_.vertex_slots());
+    std::vector<bool> outdone(vertices);
     std::vector<unsigned> chosen;
     for (auto const& [strength, v] : candidates) {
         if (outdone[v])
             continue;
         chosen.push_back(v);
-        // Readings reach as far as this, so a strong one is read round it as far.
-        flood(v, 2 * near_reading * at_vertex(v), poll, [&](unsigned w) {
-            bool const was_outdone = outdone[w];
-            outdone[w] = true;
-            return !was_outdone;
-        });
+        outdo(v, outdone);
     }
     return chosen;
 }
 
+} // namespace
+
+std::vector<unsigned> surface_reading::strongest(std::vector<std::pair<double, unsigned>> candidates,
+                                                 poller& poll) const {
+    return strongest_first(std::move(candidates), mesh_.vertex_slots(),
+                           [&](unsigned v, std::vector<bool>& outdone) {
+                               // Readings reach as far as this, so a strong one is read round it as far.
+                               flood(v, 2 * near_reading * at_vertex(v), poll, [&](unsigned w) {
+                                   bool const was_outdone = outdone[w];
+                                   outdone[w] = true;
+                                   return !was_outdone;
+                               });
+                           });
+}
+
 std::vector<unsigned> surface_reading::strongest_bends(std::vector<std::pair<double, unsigned>> candidates,
                                                        poller& poll) const {
-    std::sort(candidates.begin(), candidates.end(), [](auto const& a, auto const& b) {
-        return a.first > b.first || (a.first == b.first && a.second < b.second);
-    });
-    std::vector<bool> outdone(mesh_.vertex_slots());
-    std::vector<unsigned> chosen;
-    for (auto const& [strength, v] : candidates) {
-        if (outdone[v])
-            continue;
-        chosen.push_back(v);
-        // A bend is read over chords this long, so a strong one is read along the line as far either way.
-        double const reach = near_reading * at_vertex(v);
-        for (unsigned const first : mesh_.edges_at(v)) {
-            if (!mesh_.on_line(first))
-                continue;
-            double done = 0;
-            for (unsigned u = v, h = first; done < reach;) {
-                poll.tick();
-                done += mesh_.length(h);
-                u = mesh_.other_end(h, u);
-                outdone[u] = true;
-                unsigned onward = no_index, lines = 0;
-                for (unsigned const e : mesh_.edges_at(u))
-                    if (mesh_.on_line(e) && ++lines > 0 && e != h)
-                        onward = e;
-                if (lines != 2 || u == v)
-                    break;
-                h = onward;
-            }
-        }
-    }
-    return chosen;
+    return strongest_first(std::move(candidates), mesh_.vertex_slots(),
+                           [&](unsigned v, std::vector<bool>& outdone) {
+                               // A bend is read over chords this long, so a strong one is read along the line
+                               // as far either way.
+                               double const reach = near_reading * at_vertex(v);
+                               for (unsigned const first : mesh_.edges_at(v)) {
+                                   if (!mesh_.on_line(first))
+                                       continue;
+                                   double done = 0;
+                                   for (unsigned u = v, h = first; done < reach;) {
+                                       poll.tick();
+                                       done += mesh_.length(h);
+                                       u = mesh_.other_end(h, u);
+                                       outdone[u] = true;
+                                       unsigned onward = no_index, lines = 0;
+                                       for (unsigned const e : mesh_.edges_at(u))
+                                           if (mesh_.on_line(e) && ++lines > 0 && e != h)
+                                               onward = e;
+                                       if (lines != 2 || u == v)
+                                           break;
+                                       h = onward;
+                                   }
+                               }
+                           });
 }
 
 std::vector<vec3> surface_reading::smoothed_normals(std::vector<vec3> const& normals,
