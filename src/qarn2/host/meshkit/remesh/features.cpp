@@ -284,7 +284,7 @@ private:
                 h = at[0] == h ? at[1] : at[0];
             }
             vec3 const way = unit(mesh_.position(end) - mesh_.position(behind));
-            std::unordered_map<unsigned, double> const along = over_lines(network, end, loop_reaches * reach);
+            cheapest_ways const along = over_lines(network, end, loop_reaches * reach);
             auto const from = shortest_ways(
                 end, reach,
                 [&](unsigned w) {
@@ -296,7 +296,7 @@ private:
             // A bridge runs where the noise hides the fold, not across a face: most of it must fold.
             std::vector<unsigned> bridge;
             for (unsigned v = from.target; v != end;) {
-                bridge.push_back(from.way_in.at(v));
+                bridge.push_back(from.reached.at(v).second);
                 v = mesh_.other_end(bridge.back(), v);
             }
             vec3 const across = mesh_.position(from.target) - mesh_.position(end);
@@ -419,6 +419,35 @@ private:
 
     using cheapest_ways = std::unordered_map<unsigned, std::pair<double, unsigned>>; ///< cost and edge in
 
+    /// The cheapest ways from a vertex, by Dijkstra's search: `onward(u, cost, offer)` offers each step on
+    /// from a vertex as `offer(w, cost, edge)`, and the search ends once `stop` holds for the cheapest vertex
+    /// left.
+    template <class Onward, class Stop>
+    cheapest_ways cheapest_from(unsigned start, Onward const& onward, Stop const& stop) {
+        cheapest_ways best{{start, {0.0, no_index}}};
+        std::vector<std::pair<double, unsigned>> heap{{0.0, start}};
+        auto const offer = [&](unsigned w, double to_w, unsigned h) {
+            if (auto const [entry, is_new] = best.try_emplace(w, to_w, h);
+                is_new || to_w < entry->second.first) {
+                entry->second = {to_w, h};
+                heap.emplace_back(to_w, w);
+                std::push_heap(heap.begin(), heap.end(), std::greater<>());
+            }
+        };
+        while (!heap.empty()) {
+            poll_.tick();
+            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+            auto const [cost, u] = heap.back();
+            heap.pop_back();
+            if (cost > best[u].first)
+                continue;
+            if (stop(u))
+                break;
+            onward(u, cost, offer);
+        }
+        return best;
+    }
+
     /// The vertices within a scale of some pieces of line that no other line passes.
     std::unordered_set<unsigned> corridor(std::vector<std::vector<unsigned>> const& pieces,
                                           std::unordered_map<unsigned, unsigned> const& uses) {
@@ -462,33 +491,19 @@ private:
     cheapest_ways fold_ways(unsigned first, std::unordered_set<unsigned> const& near, double fold, vec3 along,
                             unsigned last = no_index) {
         along = unit(along);
-        cheapest_ways best{{first, {0.0, no_index}}};
-        std::vector<std::pair<double, unsigned>> heap{{0.0, first}};
-        while (!heap.empty()) {
-            poll_.tick();
-            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-            auto const [cost, u] = heap.back();
-            heap.pop_back();
-            if (u == last)
-                break;
-            if (cost > best[u].first)
-                continue;
-            for (unsigned const h : mesh_.edges_at(u)) {
-                unsigned const w = mesh_.other_end(h, u);
-                if (near.count(w) == 0 || mesh_.twin(h) == no_index)
-                    continue;
-                double const length = mesh_.length(h);
-                double const running = std::abs(dot(mesh_.end(h) - mesh_.start(h), along)) / length;
-                double const to_w = cost + length * (pi - running * std::min(surface_.fold_angle(h), fold));
-                if (auto const [entry, is_new] = best.try_emplace(w, to_w, h);
-                    is_new || to_w < entry->second.first) {
-                    entry->second = {to_w, h};
-                    heap.emplace_back(to_w, w);
-                    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+        return cheapest_from(
+            first,
+            [&](unsigned u, double cost, auto const& offer) {
+                for (unsigned const h : mesh_.edges_at(u)) {
+                    unsigned const w = mesh_.other_end(h, u);
+                    if (near.count(w) == 0 || mesh_.twin(h) == no_index)
+                        continue;
+                    double const length = mesh_.length(h);
+                    double const running = std::abs(dot(mesh_.end(h) - mesh_.start(h), along)) / length;
+                    offer(w, cost + length * (pi - running * std::min(surface_.fold_angle(h), fold)), h);
                 }
-            }
-        }
-        return best;
+            },
+            [&](unsigned u) { return u == last; });
     }
 
     /// The way that `fold_ways` found from its first vertex to `end`.
@@ -663,36 +678,21 @@ private:
     }
 
     /// The distances along the lines from a vertex, up to a limit.
-    std::unordered_map<unsigned, double>
-    over_lines(std::unordered_map<unsigned, std::vector<unsigned>> const& network, unsigned start,
-               double limit) {
-        std::unordered_map<unsigned, double> found{{start, 0.0}};
-        std::vector<std::pair<double, unsigned>> heap{{0.0, start}};
-        while (!heap.empty()) {
-            poll_.tick();
-            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-            auto const [length, u] = heap.back();
-            heap.pop_back();
-            if (length > found[u])
-                continue;
-            for (unsigned const h : network.at(u)) {
-                unsigned const w = mesh_.other_end(h, u);
-                double const to_w = length + mesh_.length(h);
-                if (to_w > limit)
-                    continue;
-                if (auto const [entry, is_new] = found.try_emplace(w, to_w); is_new || to_w < entry->second) {
-                    entry->second = to_w;
-                    heap.emplace_back(to_w, w);
-                    std::push_heap(heap.begin(), heap.end(), std::greater<>());
-                }
-            }
-        }
-        return found;
+    cheapest_ways over_lines(std::unordered_map<unsigned, std::vector<unsigned>> const& network,
+                             unsigned start, double limit) {
+        return cheapest_from(
+            start,
+            [&](unsigned u, double length, auto const& offer) {
+                for (unsigned const h : network.at(u))
+                    if (double const to_w = length + mesh_.length(h); to_w <= limit)
+                        offer(mesh_.other_end(h, u), to_w, h);
+            },
+            [](unsigned) { return false; });
     }
 
     struct ways {
         unsigned target = no_index;
-        std::unordered_map<unsigned, unsigned> way_in; ///< the edge by which each vertex was reached
+        cheapest_ways reached; ///< with the edge by which each vertex was reached
     };
 
     /// Shortest ways over the surface from a vertex, within a reach and through vertices that `may_enter`,
@@ -700,33 +700,21 @@ private:
     template <class MayEnter, class IsTarget>
     ways shortest_ways(unsigned start, double reach, MayEnter const& may_enter, IsTarget const& is_target) {
         ways result;
-        std::unordered_map<unsigned, double> length_to{{start, 0.0}};
-        std::vector<std::pair<double, unsigned>> heap{{0.0, start}};
-        while (!heap.empty()) {
-            poll_.tick();
-            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-            auto const [length, u] = heap.back();
-            heap.pop_back();
-            if (length > length_to[u])
-                continue;
-            if (u != start && is_target(u)) {
-                result.target = u;
-                break;
-            }
-            for (unsigned const h : mesh_.edges_at(u)) {
-                unsigned const w = mesh_.other_end(h, u);
-                double const to_w = length + mesh_.length(h);
-                if (to_w > reach || !may_enter(w))
-                    continue;
-                if (auto const [entry, is_new] = length_to.try_emplace(w, to_w);
-                    is_new || to_w < entry->second) {
-                    entry->second = to_w;
-                    result.way_in[w] = h;
-                    heap.emplace_back(to_w, w);
-                    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+        result.reached = cheapest_from(
+            start,
+            [&](unsigned u, double length, auto const& offer) {
+                for (unsigned const h : mesh_.edges_at(u)) {
+                    unsigned const w = mesh_.other_end(h, u);
+                    if (double const to_w = length + mesh_.length(h); to_w <= reach && may_enter(w))
+                        offer(w, to_w, h);
                 }
-            }
-        }
+            },
+            [&](unsigned u) {
+                if (u == start || !is_target(u))
+                    return false;
+                result.target = u;
+                return true;
+            });
         return result;
     }
 
