@@ -262,12 +262,7 @@ private:
             for (unsigned const v : {mesh_.from(h), mesh_.to(h)})
                 network[v].push_back(h);
         network = settled(network);
-        std::vector<unsigned> ends;
-        for (auto const& [v, at] : network)
-            if (at.size() == 1)
-                ends.push_back(v);
-        std::sort(ends.begin(), ends.end());
-        for (unsigned const end : ends) {
+        for (unsigned const end : ends_of(network)) {
             poll_.tick();
             if (network[end].size() != 1)
                 continue; // a bridge from another end met it
@@ -318,6 +313,16 @@ private:
                     result.push_back(h);
         std::sort(result.begin(), result.end());
         return result;
+    }
+
+    /// The vertices where lines of the network end, in order.
+    static std::vector<unsigned> ends_of(network_type const& network) {
+        std::vector<unsigned> ends;
+        for (auto const& [v, at] : network)
+            if (at.size() == 1)
+                ends.push_back(v);
+        std::sort(ends.begin(), ends.end());
+        return ends;
     }
 
     /// The network with each of its paths settled.
@@ -720,12 +725,7 @@ private:
 
     /// Takes away the branches that end within twice their scale of the line they leave.
     void prune_spurs(std::unordered_map<unsigned, std::vector<unsigned>>& network) {
-        std::vector<unsigned> ends;
-        for (auto const& [v, at] : network)
-            if (at.size() == 1)
-                ends.push_back(v);
-        std::sort(ends.begin(), ends.end());
-        for (unsigned const end : ends) {
+        for (unsigned const end : ends_of(network)) {
             poll_.tick();
             if (auto const found = network.find(end); found == network.end() || found->second.size() != 1)
                 continue;

@@ -973,13 +973,9 @@ std::vector<double> surface_reading::noise_heights() const {
     return heights;
 }
 
-double surface_reading::fold(unsigned h) const {
-    unsigned const v = at_vertex(mesh_.from(h)) > 0 ? mesh_.from(h) : mesh_.to(h);
-    unsigned const cluster = cluster_of_[v];
-    rose const& readings = rose_of(cluster);
-    // Across the edge in the plane of the surface at its scale, and not in the plane of the noise.
-    vec3 const left = cross(cluster_normals_[cluster], mesh_.end(h) - mesh_.start(h));
-    double const angle = std::atan2(dot(left, readings.second), dot(left, readings.first));
+std::optional<surface_reading::across_reading> surface_reading::read_across(rose const& readings,
+                                                                            vec3 const& across) const {
+    double const angle = std::atan2(dot(across, readings.second), dot(across, readings.first));
     int const i = static_cast<int>(std::lround(angle / (2 * pi) * rose::directions) + rose::directions) %
                   rose::directions;
     int const j = (i + rose::directions / 2) % rose::directions;
@@ -988,7 +984,20 @@ double surface_reading::fold(unsigned h) const {
     double const curving_i = angle_between(readings.near[i], readings.far[i]),
                  curving_j = angle_between(readings.near[j], readings.far[j]);
     if (std::max(curving_i, curving_j) > readable_curving)
+        return std::nullopt;
+    return across_reading{i, j, curving_i, curving_j};
+}
+
+double surface_reading::fold(unsigned h) const {
+    unsigned const v = at_vertex(mesh_.from(h)) > 0 ? mesh_.from(h) : mesh_.to(h);
+    unsigned const cluster = cluster_of_[v];
+    rose const& readings = rose_of(cluster);
+    // Across the edge in the plane of the surface at its scale, and not in the plane of the noise.
+    auto const across =
+        read_across(readings, cross(cluster_normals_[cluster], mesh_.end(h) - mesh_.start(h)));
+    if (!across)
         return 0;
+    auto const [i, j, curving_i, curving_j] = *across;
     return angle_between(readings.near[i], readings.near[j]) - curving_i - curving_j;
 }
 
@@ -1011,14 +1020,10 @@ double surface_reading::fold_across(vec3 const& middle, vec3 const& along, unsig
     rose const& readings = rose_of(cluster);
     vec3 const& up = cluster_normals_[cluster];
     vec3 const across = unit(cross(up, along));
-    double const angle = std::atan2(dot(across, readings.second), dot(across, readings.first));
-    int const i = static_cast<int>(std::lround(angle / (2 * pi) * rose::directions) + rose::directions) %
-                  rose::directions;
-    int const j = (i + rose::directions / 2) % rose::directions;
-    double const curving_i = angle_between(readings.near[i], readings.far[i]),
-                 curving_j = angle_between(readings.near[j], readings.far[j]);
-    if (std::max(curving_i, curving_j) > readable_curving)
+    auto const reading = read_across(readings, across);
+    if (!reading)
         return 0;
+    auto const [i, j, curving_i, curving_j] = *reading;
     // Discs of the scale that touch the line on either side, each triangle weighing its area.
     vec3 const centres[2] = {middle + radius * across, middle - radius * across};
     vec3 sides[2];

@@ -4,6 +4,8 @@
 #include <qarn2/host/meshkit/remesh/half_edge_mesh.hpp>
 #include <qarn2/host/meshkit/remesh/neighbourhood.hpp>
 
+#include <optional>
+
 namespace meshkit::detail::remesh {
 
 /// How coarsely each part of a surface has to be read for its shape to show through the noise on it.
@@ -95,6 +97,14 @@ private:
     bool measure_at_scale(poller& poll);
     void spread_over_unmeasured(poller& poll);
     rose const& rose_of(unsigned cluster) const;
+
+    /// The readings of a rose on either side across a direction in its plane, with how the surface curves
+    /// between the near and the far reading on each; nothing where it curves too much to read a fold.
+    struct across_reading {
+        int i, j;
+        double curving_i, curving_j;
+    };
+    std::optional<across_reading> read_across(rose const& readings, vec3 const& across) const;
     double cluster_radius(unsigned centre) const;
 
     /// Calls `take` with each vertex within a distance of v that the mesh joins to it through others, and
