@@ -334,19 +334,20 @@ std::pair<Point3, Point3> rim(double arc, int edge) {
             {-std::sin(angle), std::cos(angle), 0}};
 }
 
-// At a cube's corners, where noise on three faces meets, the worst triangles may be slivers.
+// Along a cube's edges and at its corners, where noise on two or three faces meets, the worst triangles may
+// have as little as a tenth of the best quality.
 INSTANTIATE_TEST_SUITE_P(
     All, MeshedNoisySharpSolid,
     testing::Values(SharpSolid{"cube",
                                [] {
                                    return moved(gridCube(50), 0, 1, {-0.5, -0.5, -0.5});
                                },
-                               cubeEdge, 12, 0.8, 0},
+                               cubeEdge, 12, 0.8, 0.05},
                     SharpSolid{"cube_cut_one_way",
                                [] {
                                    return moved(gridCube(50, false), 0, 1, {-0.5, -0.5, -0.5});
                                },
-                               cubeEdge, 12, 0.8, 0},
+                               cubeEdge, 12, 0.8, 0.05},
                     SharpSolid{"cylinder", [] { return ringedCylinder(200, 32); }, rim, 2, 0.9, 0.25}),
     [](auto const& info) { return info.param.name; });
 

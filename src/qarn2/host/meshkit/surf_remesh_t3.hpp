@@ -53,12 +53,13 @@ namespace meshkit::surf_remesh_t3 {
 /// As measured, a sphere of 81,920 facets with noise of 0.5 to 3 times its spacing gets 0.9 to 1.1 times
 /// the triangles of the clean sphere, none worse than 0.5, in 3.0 to 6.2 times the time. Under noise of a
 /// fifth to a third of the spacing, a cube's edges stay sharp along 84 to 100% of their length (half of the
-/// runs above 95%) and a cylinder's rims along 89 to 99%; but where noise on two or three faces meets at a
-/// corner or a rim, one run in six has a worst triangle below 0.3, and one in ten below 0.1. Borders keep
-/// their corners in about nine noisy height fields in ten; in the others a corner gives way to a node a
-/// spacing or two from it. Where the noise is a large part of the shape, as a tenth of a sphere's radius,
-/// it cannot be told from shape: all folds of the input are kept, and the mesh is finer than the input and
-/// poor. A tessellation without noise is read at its own spacing, and its features stay however short.
+/// runs above 95%) and a cylinder's rims along 89 to 100%, none of whose triangles was worse than 0.33; but
+/// along a cube's edges, where noise on two or three faces meets, one mesh in eight has a worst triangle
+/// below 0.3, and one in fourteen below 0.1. Borders keep their corners in about nine noisy height fields in
+/// ten; in the others a corner gives way to a node a spacing or two from it. Where the noise is a large part
+/// of the shape, as a tenth of a sphere's radius, it cannot be told from shape: all folds of the input are
+/// kept, and the mesh is finer than the input and poor. A tessellation without noise is read at its own
+/// spacing, and its features stay however short.
 ///
 /// **Failure** is reported by the record's `error_code` alone, and nothing is thrown. The same input gives
 /// the same mesh, bit for bit. One mesher may run on several records at once.

@@ -127,6 +127,9 @@ std::optional<new_mesh> mesh_by_trials(std::size_t input_points, reference_surfa
             crossed.clear();
             break;
         }
+        // Through noise, finer triangles only cross the more: there the geometry is to be kept instead.
+        if (crossings && surface.has_noise() && !crossed.empty())
+            break;
         sizes.add(demands);
         ++repairs_made;
     }
