@@ -68,6 +68,13 @@ void run(settings_type const& settings, data_type& data) {
     // The reference surface holds the input's geometry from here on; a fine input need not be kept twice.
     forget_geometry(input);
 
+    // Reads the input anew by other rules.
+    auto const read_again = [&] {
+        input = clean(data, settings.coincidence_tolerance, poll);
+        surface = find_features(input, features, poll);
+        forget_geometry(input);
+    };
+
     poll.reach(0.1);
     std::vector<std::pair<vec3, double>> crossings;
     auto mesh = mesh_by_trials(input_points, surface, sizes, settings.optimize, true, poll, &crossings);
@@ -76,9 +83,7 @@ void run(settings_type const& settings, data_type& data) {
     for (int round = 0; !mesh && surface.has_noise() && !crossings.empty() && round < most_local_keeps;
          ++round) {
         features.kept.insert(features.kept.end(), crossings.begin(), crossings.end());
-        input = clean(data, settings.coincidence_tolerance, poll);
-        surface = find_features(input, features, poll);
-        forget_geometry(input);
+        read_again();
         mesh = mesh_by_trials(input_points, surface, sizes, settings.optimize, true, poll, &crossings);
     }
     if (!mesh) {
@@ -87,9 +92,7 @@ void run(settings_type const& settings, data_type& data) {
         // ones would add nothing.
         poll.reach(0.6);
         features.keep_all_bends = true;
-        input = clean(data, settings.coincidence_tolerance, poll);
-        surface = find_features(input, features, poll);
-        forget_geometry(input);
+        read_again();
         mesh = mesh_by_trials(input_points, surface, sizes, settings.optimize, !surface.has_noise(), poll);
     }
     require(mesh.has_value(), meshing_failed);
