@@ -185,17 +185,11 @@ private:
             auto const flat = [&](vec3 const& d) { return unit(d - dot(d, up) * up); };
             vec3 const way = flat(mesh_.position(v) - mesh_.position(trail(chain, v, back)));
             std::unordered_set<unsigned> ahead{v};
-            for (std::vector<unsigned> pending{v}; !pending.empty();) {
-                poll_.tick();
-                unsigned const u = pending.back();
-                pending.pop_back();
-                for (unsigned const h : mesh_.edges_at(u))
-                    if (unsigned const w = mesh_.other_end(h, u);
-                        mesh_.twin(h) != no_index && in_chain.count(w) == 0 && reading_.at_vertex(w) > 0 &&
-                        distance(mesh_.position(w), mesh_.position(v)) <= looking_ahead * scale &&
-                        ahead.insert(w).second && !claimed_[w])
-                        pending.push_back(w);
-            }
+            spread_from(mesh_, v, poll_, [&](unsigned h, unsigned w) {
+                return mesh_.twin(h) != no_index && in_chain.count(w) == 0 && reading_.at_vertex(w) > 0 &&
+                       distance(mesh_.position(w), mesh_.position(v)) <= looking_ahead * scale &&
+                       ahead.insert(w).second && !claimed_[w];
+            });
             cheapest_ways const ways = fold_ways(v, ahead, fold, way);
             unsigned target = no_index;
             double cheapest = infinity;
@@ -775,25 +769,18 @@ private:
 
     /// Marks the vertices near a line, where no other is to begin or go along it.
     void crowd_round(std::vector<unsigned> const& path) {
-        std::vector<unsigned> pending;
         for (std::size_t i = 0; i < path.size(); ++i) {
             unsigned const start = path[i];
             vec3 const along = unit(mesh_.position(path[std::min(i + 1, path.size() - 1)]) -
                                     mesh_.position(path[i > 0 ? i - 1 : 0]));
             double const reach = crowding * reading_.at_vertex(start);
-            pending = {start};
             beside_[start] = along;
-            while (!pending.empty()) {
-                poll_.tick();
-                unsigned const u = pending.back();
-                pending.pop_back();
-                for (unsigned const h : mesh_.edges_at(u))
-                    if (unsigned const w = mesh_.other_end(h, u);
-                        beside_[w] == vec3{} && distance(mesh_.position(w), mesh_.position(start)) <= reach) {
-                        beside_[w] = along;
-                        pending.push_back(w);
-                    }
-            }
+            spread_from(mesh_, start, poll_, [&](unsigned, unsigned w) {
+                if (beside_[w] != vec3{} || !(distance(mesh_.position(w), mesh_.position(start)) <= reach))
+                    return false;
+                beside_[w] = along;
+                return true;
+            });
         }
     }
 
@@ -923,22 +910,16 @@ double tip_spread(reference_surface const& surface, unsigned v, bool exact) {
 /// seen, stamped with the vertex searched from.
 bool is_near_line(half_edge_mesh const& mesh, unsigned v, double reach, std::vector<unsigned>& marks,
                   poller& poll) {
-    std::vector<unsigned> pending{v};
     marks[v] = v;
-    while (!pending.empty()) {
-        poll.tick();
-        unsigned const u = pending.back();
-        pending.pop_back();
-        if (mesh.lines_at(u) > 0)
-            return true;
-        for (unsigned const h : mesh.edges_at(u))
-            if (unsigned const w = mesh.other_end(h, u);
-                marks[w] != v && distance(mesh.position(w), mesh.position(v)) <= reach) {
-                marks[w] = v;
-                pending.push_back(w);
-            }
-    }
-    return false;
+    bool near = mesh.lines_at(v) > 0;
+    spread_from(mesh, v, poll, [&](unsigned, unsigned w) {
+        if (near || marks[w] == v || !(distance(mesh.position(w), mesh.position(v)) <= reach))
+            return false;
+        marks[w] = v;
+        near = mesh.lines_at(w) > 0;
+        return true;
+    });
+    return near;
 }
 
 /// Through noise, a tip is one where the surface read at its scale has one, and the widest spread nearby.

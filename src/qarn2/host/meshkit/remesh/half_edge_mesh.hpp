@@ -214,4 +214,18 @@ inline half_edge_mesh::edge_range half_edge_mesh::edges() const {
     return edge_range(*this);
 }
 
+/// Spreads from a vertex over edges: `enter(h, w)` is asked of each edge `h` out of a vertex reached, to the
+/// vertex `w` at its other end, and says whether the spread goes on from `w`. The vertex itself is reached.
+template <class Enter>
+void spread_from(half_edge_mesh const& mesh, unsigned v, poller& poll, Enter const& enter) {
+    for (std::vector<unsigned> pending{v}; !pending.empty();) {
+        poll.tick();
+        unsigned const u = pending.back();
+        pending.pop_back();
+        for (unsigned const h : mesh.edges_at(u))
+            if (unsigned const w = mesh.other_end(h, u); enter(h, w))
+                pending.push_back(w);
+    }
+}
+
 } // namespace meshkit::detail::remesh

@@ -670,17 +670,10 @@ template <class Take>
 void surface_reading::flood(unsigned v, double reach, poller& poll, Take const& take) const {
     vec3 const centre = mesh_.position(v);
     double const squared_reach = reach * reach;
-    if (!take(v))
-        return;
-    for (std::vector<unsigned> pending{v}; !pending.empty();) {
-        poll.tick();
-        unsigned const u = pending.back();
-        pending.pop_back();
-        for (unsigned const h : mesh_.edges_at(u))
-            if (unsigned const w = mesh_.other_end(h, u);
-                squared_norm(mesh_.position(w) - centre) <= squared_reach && take(w))
-                pending.push_back(w);
-    }
+    if (take(v))
+        spread_from(mesh_, v, poll, [&](unsigned, unsigned w) {
+            return squared_norm(mesh_.position(w) - centre) <= squared_reach && take(w);
+        });
 }
 
 void surface_reading::form_clusters(poller& poll) {
