@@ -269,6 +269,8 @@ TEST(MeshedNoisyTessellation, KeepsTwelveElementsToATurn) {
     request.hmax = 1.25;
     BrepMeshResult result;
     ASSERT_TRUE(generateMesh(brepOf(noisy), request, result));
+    // Where the reading cannot tell shape from noise, the input's triangles are kept, and no more.
+    EXPECT_LE(result.numElements, noisy.triangles.cols());
     EXPECT_LE(widestTurn(surfaceOf(result, false)), 1.5 * 2 * pi / 12);
     EXPECT_NEAR(volumeOf(surfaceOf(result, false)) / (4 * pi / 3), 1, 0.1);
 }

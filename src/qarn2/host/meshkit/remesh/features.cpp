@@ -908,8 +908,8 @@ double tip_spread(reference_surface const& surface, unsigned v, bool exact) {
 
 /// Whether a line passes within a distance of a vertex, over the surface. The marks are those of the vertices
 /// seen, stamped with the vertex searched from.
-bool is_near_line(half_edge_mesh const& mesh, unsigned v, double reach, std::vector<unsigned>& marks,
-                  poller& poll) {
+bool has_line_within(half_edge_mesh const& mesh, unsigned v, double reach, std::vector<unsigned>& marks,
+                     poller& poll) {
     marks[v] = v;
     bool near = mesh.lines_at(v) > 0;
     spread_from(mesh, v, poll, [&](unsigned, unsigned w) {
@@ -937,7 +937,7 @@ void mark_tips(reference_surface& surface, surface_reading const& reading, polle
         if (double const spread = tip_spread(surface, v, exact); spread > 0 && exact)
             surface.corner[v] = true;
         else if (spread > 0 && reading.is_tip(v) &&
-                 !is_near_line(mesh, v, 2 * reading.at_vertex(v), marks, poll))
+                 !has_line_within(mesh, v, 2 * reading.at_vertex(v), marks, poll))
             read_through_noise.emplace_back(spread, v);
     }
     for (unsigned const v : reading.strongest(std::move(read_through_noise), poll))
